@@ -1,0 +1,11 @@
+// Program entry.
+#include <iostream>
+
+#include "model/board.h"
+
+int main()
+{
+    gameBoard.shuffle();
+    gameBoard.draw();
+    return 0;
+}
