@@ -1,11 +1,11 @@
-// Program entry.
-#include <iostream>
-
-#include "model/board.h"
+// Program entry: opens the console, runs the games, gives the console back.
+#include "console.h"
+#include "game.h"
 
 int main()
 {
-    gameBoard.shuffle();
-    gameBoard.draw();
-    return 0;
+    console::open();
+    const int status = runGames();
+    console::close();
+    return status;
 }

@@ -1,0 +1,282 @@
+// The console on POSIX terminals: output buffer, keyboard on /dev/tty, terminal modes, signals.
+#include "console.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <iostream>
+#include <streambuf>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include "key_decoder.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Standard output: one fixed buffer, written out when the stream is flushed
+// (every end of line, and before every clear, key read and line read).
+
+bool writeAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= static_cast<std::size_t>(written);
+    }
+    return true;
+}
+
+class ScreenBuffer : public std::streambuf {
+public:
+    ScreenBuffer() { setp(buffer_, buffer_ + sizeof buffer_); }
+
+protected:
+    int_type overflow(int_type ch) override
+    {
+        if (sync() != 0)
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(ch);
+            pbump(1);
+        }
+        return traits_type::not_eof(ch);
+    }
+
+    int sync() override
+    {
+        const std::size_t size = static_cast<std::size_t>(pptr() - pbase());
+        setp(buffer_, buffer_ + sizeof buffer_);
+        if (size == 0)
+            return 0;
+        return writeAll(STDOUT_FILENO, buffer_, size) ? 0 : -1;
+    }
+
+private:
+    char buffer_[8192];
+};
+
+// ---------------------------------------------------------------------------
+// Terminal modes. The terminal is in one of three modes: its own (as found),
+// waiting for a key (no echo, no line editing, no signal keys), or between
+// two key reads (the same, but Ctrl+C ends the run again). Keys typed while a
+// pass draws are thus neither echoed onto the board nor edited, and wait in
+// the terminal for the next read. Modes change with TCSANOW, which keeps
+// keys typed ahead. The signal handlers below read this state, so it lives
+// in plain statics.
+
+enum Mode : int { ownMode = 0, keyWaitMode = 1, betweenKeysMode = 2 };
+
+int keyboardFd = -1;
+termios modes[3];
+volatile std::sig_atomic_t currentMode = ownMode;
+
+void setMode(Mode mode)
+{
+    if (keyboardFd < 0 || currentMode == mode)
+        return;
+    currentMode = mode;
+    ::tcsetattr(keyboardFd, TCSANOW, &modes[mode]);
+}
+
+// Kills that end the run: the terminal's own mode first, then the signal's
+// default effect.
+constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+
+void restoreThenDie(int signal)
+{
+    if (keyboardFd >= 0 && currentMode != ownMode)
+        ::tcsetattr(keyboardFd, TCSANOW, &modes[ownMode]);
+    std::signal(signal, SIG_DFL);
+    ::raise(signal); // delivered once this handler returns
+}
+
+void suspend(int)
+{
+    const int savedErrno = errno;
+    const Mode mode = static_cast<Mode>(currentMode);
+    if (keyboardFd >= 0 && mode != ownMode)
+        ::tcsetattr(keyboardFd, TCSANOW, &modes[ownMode]);
+
+    // Stop for real, with the default action; execution resumes here on SIGCONT.
+    std::signal(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    ::raise(SIGTSTP);
+    ::sigprocmask(SIG_BLOCK, &stop, nullptr);
+
+    struct sigaction again {};
+    again.sa_handler = suspend;
+    again.sa_flags = SA_RESTART;
+    sigemptyset(&again.sa_mask);
+    ::sigaction(SIGTSTP, &again, nullptr);
+    if (keyboardFd >= 0 && mode != ownMode)
+        ::tcsetattr(keyboardFd, TCSANOW, &modes[mode]);
+    errno = savedErrno;
+}
+
+void installSignalHandlers()
+{
+    struct sigaction ending {};
+    ending.sa_handler = restoreThenDie;
+    sigemptyset(&ending.sa_mask);
+    for (int signal : endingSignals) {
+        struct sigaction previous {};
+        ::sigaction(signal, nullptr, &previous);
+        // A kill the shell told us to ignore (nohup, a background job) stays ignored.
+        if (previous.sa_handler == SIG_IGN && signal != SIGPIPE)
+            continue;
+        ::sigaction(signal, &ending, nullptr);
+    }
+    struct sigaction stop {};
+    stop.sa_handler = suspend;
+    stop.sa_flags = SA_RESTART;
+    sigemptyset(&stop.sa_mask);
+    ::sigaction(SIGTSTP, &stop, nullptr);
+}
+
+void openKeyboard()
+{
+    keyboardFd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (keyboardFd < 0)
+        return;
+    if (::tcgetattr(keyboardFd, &modes[ownMode]) != 0) {
+        ::close(keyboardFd);
+        keyboardFd = -1;
+        return;
+    }
+    termios keyWait = modes[ownMode];
+    keyWait.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    keyWait.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
+    keyWait.c_cc[VMIN] = 1;
+    keyWait.c_cc[VTIME] = 0;
+    modes[keyWaitMode] = keyWait;
+    modes[betweenKeysMode] = keyWait;
+    modes[betweenKeysMode].c_lflag |= ISIG;
+}
+
+// ---------------------------------------------------------------------------
+// The keyboard.
+
+constexpr int escapeWaitMs = 50;
+
+KeyDecoder decoder;
+KeyCodeQueue decodedKeys;
+
+// Reads one byte, waiting at most timeoutMs (forever when negative).
+// 1: a byte; 0: the wait ran out; -1: the keyboard failed or was hung up.
+int readKeyboardByte(unsigned char& byte, int timeoutMs)
+{
+    for (;;) {
+        if (timeoutMs >= 0) {
+            pollfd ready{keyboardFd, POLLIN, 0};
+            const int polled = ::poll(&ready, 1, timeoutMs);
+            if (polled < 0 && errno == EINTR)
+                continue;
+            if (polled == 0)
+                return 0;
+            if (polled < 0)
+                return -1;
+        }
+        const ssize_t got = ::read(keyboardFd, &byte, 1);
+        if (got == 1)
+            return 1;
+        if (got < 0 && errno == EINTR)
+            continue;
+        return -1;
+    }
+}
+
+// The one owner of what a run changes: standard output's buffer and the
+// terminal's mode. Its destructor gives both back on every way out,
+// std::exit included; signals are covered by the handlers above.
+struct Console {
+    ScreenBuffer screen;
+    std::streambuf* originalOut = nullptr;
+    bool screenIsTerminal = false;
+    bool opened = false;
+
+    ~Console() { giveBack(); }
+
+    void giveBack()
+    {
+        if (!opened)
+            return;
+        std::cout.flush();
+        setMode(ownMode);
+        std::cout.rdbuf(originalOut);
+        opened = false;
+    }
+};
+
+Console& theConsole()
+{
+    static Console instance; // restores the terminal on every way out, std::exit included
+    return instance;
+}
+
+} // namespace
+
+namespace console {
+
+void open()
+{
+    Console& c = theConsole();
+    if (c.opened)
+        return;
+    c.opened = true;
+    c.screenIsTerminal = ::isatty(STDOUT_FILENO) == 1;
+    c.originalOut = std::cout.rdbuf(&c.screen);
+    openKeyboard();
+    installSignalHandlers();
+}
+
+void close() { theConsole().giveBack(); }
+
+void clearScreen()
+{
+    if (theConsole().screenIsTerminal)
+        std::cout << "\x1b[H\x1b[2J\x1b[3J";
+    std::cout.flush();
+}
+
+int readKey()
+{
+    std::cout.flush();
+    if (!decodedKeys.empty())
+        return decodedKeys.pop(); // the second code of a special key: no wait
+    if (keyboardFd < 0)
+        return -1;
+
+    setMode(keyWaitMode);
+    while (decodedKeys.empty()) {
+        unsigned char byte = 0;
+        const int got = readKeyboardByte(byte, decoder.pending() ? escapeWaitMs : -1);
+        if (got < 0)
+            break;
+        if (got == 0)
+            decoder.timeout(decodedKeys);
+        else
+            decoder.feed(byte, decodedKeys);
+    }
+    setMode(betweenKeysMode);
+    return decodedKeys.empty() ? -1 : decodedKeys.pop();
+}
+
+void prepareLineRead()
+{
+    std::cout.flush();
+    setMode(ownMode);
+}
+
+} // namespace console

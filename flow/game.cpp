@@ -1,0 +1,67 @@
+// The game flow, written against the console interface.
+#include "game.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "console.h"
+#include "model/board.h"
+#include "screen_texts.h"
+
+namespace {
+
+void readOneByte()
+{
+    console::prepareLineRead();
+    std::cin.get();
+}
+
+[[noreturn]] void endForLostKeyboard()
+{
+    // Without a keyboard the loop would redraw forever without waiting.
+    console::close();
+    std::cerr << "tavrelin: cannot read keys: a terminal keyboard is needed to play" << std::endl;
+    std::exit(1);
+}
+
+} // namespace
+
+bool playOneGame()
+{
+    gameBoard.shuffle();
+    while (!gameBoard.isSolved()) {
+        console::clearScreen();
+        gameBoard.draw();
+        std::cout << std::endl << screen::keyHelp << std::endl << screen::inputIndent;
+        const int code = console::readKey();
+        if (code < 0)
+            endForLostKeyboard();
+        const MoveKey key(Text(1, static_cast<char>(code & 0xFF)));
+        gameBoard.move(key);
+    }
+    std::cout << std::endl << screen::winQuestion;
+
+    console::prepareLineRead();
+    char answer = '\0';
+    std::cin >> answer; // skips blanks and newlines; at end of input answer stays unset
+    return answer == 'y' || answer == 'Y';
+}
+
+int runGames()
+{
+    std::cout << screen::bannerLine << std::endl << std::endl << std::endl << std::endl;
+    std::cout << screen::ruleLine << std::endl << std::endl;
+    std::cout << screen::startPrompt;
+    readOneByte();
+    console::clearScreen();
+
+    while (playOneGame()) {
+        console::clearScreen();
+        std::cout << screen::nextGamePrompt;
+        readOneByte();
+        readOneByte();
+    }
+    readOneByte();
+    readOneByte();
+    return 0;
+}

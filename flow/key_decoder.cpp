@@ -1,0 +1,188 @@
+// The key decoder: a small state machine over the bytes of ECMA-48 key sequences.
+#include "key_decoder.h"
+
+#include <cstring>
+
+namespace {
+
+void pushPair(KeyCodeQueue& out, int prefix, int code)
+{
+    out.push(prefix);
+    out.push(code);
+}
+
+void pushUnnamed(KeyCodeQueue& out) { pushPair(out, keycode::prefixFunction, keycode::unnamed); }
+
+// The final byte of ESC [ x, ESC O x and ESC [ [ x when no parameter precedes it.
+bool pushLetterKey(unsigned char final, KeyCodeQueue& out)
+{
+    switch (final) {
+    case 'A': pushPair(out, keycode::prefixExtended, keycode::up); return true;
+    case 'B': pushPair(out, keycode::prefixExtended, keycode::down); return true;
+    case 'C': pushPair(out, keycode::prefixExtended, keycode::right); return true;
+    case 'D': pushPair(out, keycode::prefixExtended, keycode::left); return true;
+    case 'H': pushPair(out, keycode::prefixExtended, keycode::home); return true;
+    case 'F': pushPair(out, keycode::prefixExtended, keycode::end); return true;
+    default: return false;
+    }
+}
+
+// ESC [ n ~ as xterm and the Linux console send it.
+bool pushTildeKey(const char* params, KeyCodeQueue& out)
+{
+    struct TildeKey {
+        const char* number;
+        int prefix;
+        int code;
+    };
+    static constexpr TildeKey keys[] = {
+        {"1", keycode::prefixExtended, keycode::home},    {"7", keycode::prefixExtended, keycode::home},
+        {"4", keycode::prefixExtended, keycode::end},     {"8", keycode::prefixExtended, keycode::end},
+        {"2", keycode::prefixExtended, keycode::insert},  {"3", keycode::prefixExtended, keycode::del},
+        {"5", keycode::prefixExtended, keycode::pageUp},  {"6", keycode::prefixExtended, keycode::pageDown},
+        {"11", keycode::prefixFunction, keycode::f1 + 0}, {"12", keycode::prefixFunction, keycode::f1 + 1},
+        {"13", keycode::prefixFunction, keycode::f1 + 2}, {"14", keycode::prefixFunction, keycode::f1 + 3},
+        {"15", keycode::prefixFunction, keycode::f1 + 4}, {"17", keycode::prefixFunction, keycode::f1 + 5},
+        {"18", keycode::prefixFunction, keycode::f1 + 6}, {"19", keycode::prefixFunction, keycode::f1 + 7},
+        {"20", keycode::prefixFunction, keycode::f1 + 8}, {"21", keycode::prefixFunction, keycode::f1 + 9},
+        {"23", keycode::prefixExtended, keycode::f11},    {"24", keycode::prefixExtended, keycode::f12},
+    };
+    for (const TildeKey& key : keys) {
+        if (std::strcmp(params, key.number) == 0) {
+            pushPair(out, key.prefix, key.code);
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isFinalByte(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
+bool isParameterByte(unsigned char byte) { return byte >= 0x30 && byte <= 0x3F; }
+bool isIntermediateByte(unsigned char byte) { return byte >= 0x20 && byte <= 0x2F; }
+
+} // namespace
+
+void KeyCodeQueue::push(int code)
+{
+    if (count_ == capacity)
+        return; // cannot happen: the reader drains the queue before feeding more
+    codes_[(head_ + count_) % capacity] = code;
+    ++count_;
+}
+
+int KeyCodeQueue::pop()
+{
+    const int code = codes_[head_];
+    head_ = (head_ + 1) % capacity;
+    --count_;
+    return code;
+}
+
+void KeyDecoder::feed(unsigned char byte, KeyCodeQueue& out)
+{
+    switch (state_) {
+    case State::ground:
+        feedGround(byte, out);
+        return;
+
+    case State::escape:
+        if (byte == '[') {
+            state_ = State::csi;
+            paramLength_ = 0;
+            oddSequence_ = false;
+        } else if (byte == 'O') {
+            state_ = State::ss3;
+        } else if (byte == keycode::escape) {
+            out.push(keycode::escape); // the first Esc stood alone; the second may begin a sequence
+        } else if (byte >= 0x20 && byte <= 0x7E) {
+            pushUnnamed(out); // Alt with a printable key
+            state_ = State::ground;
+        } else {
+            out.push(keycode::escape);
+            state_ = State::ground;
+            feedGround(byte, out);
+        }
+        return;
+
+    case State::csi:
+        if (byte == '[' && paramLength_ == 0 && !oddSequence_) {
+            state_ = State::linuxFunction; // the Linux console's F1 to F5: ESC [ [ A to E
+        } else if (isParameterByte(byte)) {
+            if (paramLength_ + 1 < sizeof params_)
+                params_[paramLength_++] = static_cast<char>(byte);
+            else
+                oddSequence_ = true;
+        } else if (isIntermediateByte(byte)) {
+            oddSequence_ = true;
+        } else if (isFinalByte(byte)) {
+            finishCsi(byte, out);
+        } else {
+            abandon(byte, out);
+        }
+        return;
+
+    case State::ss3:
+        if (isFinalByte(byte)) {
+            state_ = State::ground;
+            if (byte >= 'P' && byte <= 'S')
+                pushPair(out, keycode::prefixFunction, keycode::f1 + (byte - 'P'));
+            else if (!pushLetterKey(byte, out))
+                pushUnnamed(out);
+        } else {
+            abandon(byte, out);
+        }
+        return;
+
+    case State::linuxFunction:
+        if (isFinalByte(byte)) {
+            state_ = State::ground;
+            if (byte >= 'A' && byte <= 'E')
+                pushPair(out, keycode::prefixFunction, keycode::f1 + (byte - 'A'));
+            else
+                pushUnnamed(out);
+        } else {
+            abandon(byte, out);
+        }
+        return;
+    }
+}
+
+void KeyDecoder::timeout(KeyCodeQueue& out)
+{
+    if (state_ == State::escape)
+        out.push(keycode::escape);
+    else if (state_ != State::ground)
+        pushUnnamed(out);
+    state_ = State::ground;
+}
+
+void KeyDecoder::feedGround(unsigned char byte, KeyCodeQueue& out)
+{
+    if (byte == keycode::escape)
+        state_ = State::escape;
+    else
+        out.push(byte);
+}
+
+void KeyDecoder::finishCsi(unsigned char final, KeyCodeQueue& out)
+{
+    state_ = State::ground;
+    params_[paramLength_] = '\0';
+    if (oddSequence_) {
+        pushUnnamed(out);
+        return;
+    }
+    const bool known = (paramLength_ == 0 && pushLetterKey(final, out)) ||
+                       (final == '~' && pushTildeKey(params_, out));
+    if (!known)
+        pushUnnamed(out);
+}
+
+void KeyDecoder::abandon(unsigned char byte, KeyCodeQueue& out)
+{
+    // A byte that cannot belong to the sequence: the sequence ends as an
+    // unnamed key and the byte is read as if nothing had come before it.
+    pushUnnamed(out);
+    state_ = State::ground;
+    feedGround(byte, out);
+}

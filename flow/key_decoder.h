@@ -1,0 +1,62 @@
+// Turns the bytes a terminal sends for key presses into the game's key codes.
+#pragma once
+
+#include <cstddef>
+
+// Key codes: an ordinary key is its byte. A special key is two codes, a prefix
+// and its own code: arrows 224 then 72 up, 80 down, 77 right, 75 left; Home 71,
+// End 79, Page Up 73, Page Down 81, Insert 82, Delete 83 (prefix 224); F1 to
+// F10 are 0 then 59 to 68; F11 and F12 are 224 then 133 and 134. Every other
+// escape sequence (keys with Shift, Ctrl or Alt, Alt with a letter) is 0 then 0.
+namespace keycode {
+inline constexpr int escape = 27;
+inline constexpr int prefixExtended = 224;
+inline constexpr int prefixFunction = 0;
+inline constexpr int unnamed = 0;
+inline constexpr int up = 72, down = 80, left = 75, right = 77;
+inline constexpr int home = 71, end = 79, pageUp = 73, pageDown = 81, insert = 82, del = 83;
+inline constexpr int f1 = 59, f11 = 133, f12 = 134;
+} // namespace keycode
+
+// A small fixed queue of decoded codes; one byte yields at most three.
+class KeyCodeQueue {
+public:
+    bool empty() const { return count_ == 0; }
+    std::size_t size() const { return count_; }
+    void push(int code);
+    int pop();
+
+private:
+    static constexpr std::size_t capacity = 8;
+    int codes_[capacity] = {};
+    std::size_t head_ = 0;
+    std::size_t count_ = 0;
+};
+
+// Fed one byte at a time; an escape sequence is consumed whole. Bytes that
+// cannot finish a sequence end it as an unnamed key and are then read anew.
+class KeyDecoder {
+public:
+    // Appends the codes that this byte completes (zero to three of them).
+    void feed(unsigned char byte, KeyCodeQueue& out);
+    // Nothing more came within the Esc wait: a lone Esc is 27, an unfinished
+    // sequence an unnamed special key.
+    void timeout(KeyCodeQueue& out);
+    // True while a sequence has begun and not ended; the reader then waits
+    // only briefly for its next byte.
+    bool pending() const { return state_ != State::ground; }
+
+private:
+    enum class State { ground, escape, csi, ss3, linuxFunction };
+
+    void feedGround(unsigned char byte, KeyCodeQueue& out);
+    void finishCsi(unsigned char final, KeyCodeQueue& out);
+    void abandon(unsigned char byte, KeyCodeQueue& out);
+
+    State state_ = State::ground;
+    // The parameter bytes of a CSI sequence; longer ones than any key sends are
+    // remembered only as too long.
+    char params_[8] = {};
+    std::size_t paramLength_ = 0;
+    bool oddSequence_ = false;
+};

@@ -1,0 +1,190 @@
+// The game flow against a scripted console: screens, prompts and answers.
+#include <iconv.h>
+
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "flow/game.h"
+#include "flow/screen_texts.h"
+#include "model/board.h"
+#include "support/cout_capture.h"
+#include "support/fake_console.h"
+
+namespace {
+
+const std::string clear = fakeConsole::clearMarker;
+
+std::string gbkToUtf8(const std::string& gbk)
+{
+    iconv_t cd = iconv_open("UTF-8", "GBK");
+    std::string out(gbk.size() * 2, '\0');
+    char* in = const_cast<char*>(gbk.data());
+    char* to = out.data();
+    std::size_t inLeft = gbk.size(), outLeft = out.size();
+    const std::size_t result = iconv(cd, &in, &inLeft, &to, &outLeft);
+    iconv_close(cd);
+    EXPECT_NE(result, static_cast<std::size_t>(-1)) << "not valid GBK";
+    out.resize(out.size() - outLeft);
+    return out;
+}
+
+// The texts read back as the player sees them, and as wide as they are long.
+TEST(ScreenTexts, ReadAsWrittenAndAreAsWideAsTheirBytes)
+{
+    const std::string ideo = "\u3000";
+    const std::string ideo5 = ideo + ideo + ideo + ideo + ideo;
+    const struct {
+        const char* gbk;
+        std::string utf8;
+        std::size_t bytes;
+    } texts[] = {
+        {screen::bannerLine, std::string(18, ' ') + "Tavrelin  v1.0", 32},
+        {screen::ruleLine, std::string(20, ' ') + "顺序排列1-15数字为赢", 40},
+        {screen::startPrompt, ideo5 + "    " + ideo + ideo + ideo + "开始游戏(按任意键继续)...", 45},
+        {screen::nextGamePrompt, ideo5 + "   " + ideo + ideo + ideo + ideo + "    按任意键开始下一盘...", 46},
+        {screen::keyHelp, ideo5 + "    " + ideo + "     按键介绍--上:i 下:k 左:j 右:l ", 51},
+        {screen::inputIndent, ideo5 + "    " + ideo5 + ideo, 26},
+        {screen::winQuestion, ideo5 + "    " + ideo + "     您赢了,是否继续下一次游戏（Y/N）: ", 55},
+    };
+    for (const auto& text : texts) {
+        SCOPED_TRACE(text.utf8);
+        EXPECT_EQ(gbkToUtf8(text.gbk), text.utf8);
+        EXPECT_EQ(std::string(text.gbk).size(), text.bytes);
+    }
+}
+
+class Flow : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        fakeConsole::reset();
+        savedIn_ = std::cin.rdbuf(input_.rdbuf());
+        std::cin.clear();
+    }
+    void TearDown() override
+    {
+        std::cin.rdbuf(savedIn_);
+        std::cin.clear();
+    }
+
+    void typeIn(const std::string& text) { input_.str(text); }
+    std::string unread() { return std::string(std::istreambuf_iterator<char>(std::cin), {}); }
+
+    // Deals keep the arrangement in these tests, so this is the game's deal.
+    static void dealNextAs(const Arrangement& cells) { gameBoard.arrange(cells); }
+
+    static constexpr Arrangement oneFromSolved{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15};
+
+    static std::string board()
+    {
+        std::ostringstream out;
+        gameBoard.draw(out);
+        return out.str();
+    }
+
+private:
+    std::istringstream input_;
+    std::streambuf* savedIn_ = nullptr;
+};
+
+TEST_F(Flow, TitleScreenThenAnAlreadySolvedDealAsksAtOnce)
+{
+    dealNextAs(solvedArrangement);
+    typeIn("");
+    const CoutCapture screen;
+    EXPECT_EQ(runGames(), 0);
+    EXPECT_EQ(screen.text(), std::string(screen::bannerLine) + "\n\n\n\n" + screen::ruleLine + "\n\n" +
+                                 screen::startPrompt + clear + "\n" + screen::winQuestion);
+}
+
+TEST_F(Flow, EveryKeyMakesOnePassAndTheWinningMoveIsNeverDrawn)
+{
+    dealNextAs(oneFromSolved);
+    const std::string firstBoard = board();
+    fakeConsole::keys = {'x', 'I', 224, 72, 'j'};
+    typeIn("n\n");
+    const CoutCapture screen;
+    EXPECT_FALSE(playOneGame());
+
+    const std::string pass = clear + firstBoard + "\n" + screen::keyHelp + "\n" + screen::inputIndent;
+    std::string expected;
+    for (int i = 0; i < 5; ++i)
+        expected += pass;
+    expected += std::string("\n") + screen::winQuestion;
+    EXPECT_EQ(screen.text(), expected);
+    EXPECT_TRUE(gameBoard.isSolved());
+    EXPECT_EQ(gameBoard.stepCount(), 1);
+}
+
+TEST_F(Flow, OffBoardMessageFollowsTheIndent)
+{
+    dealNextAs(oneFromSolved); // gap in the bottom row: i has no tile below it
+    fakeConsole::keys = {'i', 'j'};
+    typeIn("n\n");
+    const CoutCapture screen;
+    playOneGame();
+    EXPECT_NE(screen.text().find(std::string(screen::inputIndent) + "Your move is error...\n" + clear),
+              std::string::npos);
+}
+
+struct AnswerCase {
+    const char* typed;
+    bool playAgain;
+    const char* leftUnread;
+};
+
+class WinAnswer : public Flow, public testing::WithParamInterface<AnswerCase> {};
+
+TEST_P(WinAnswer, FirstNonBlankByteDecides)
+{
+    dealNextAs(solvedArrangement);
+    typeIn(GetParam().typed);
+    const CoutCapture screen;
+    EXPECT_EQ(playOneGame(), GetParam().playAgain);
+    EXPECT_EQ(unread(), GetParam().leftUnread);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, WinAnswer,
+                         testing::Values(AnswerCase{"y\n", true, "\n"}, AnswerCase{"Y\n", true, "\n"},
+                                         AnswerCase{"  y\n", true, "\n"}, AnswerCase{"\n\n \t\n y\n", true, "\n"},
+                                         AnswerCase{"yes\n", true, "es\n"}, AnswerCase{"Yes\n", true, "es\n"},
+                                         AnswerCase{"n\n", false, "\n"}, AnswerCase{"N\n", false, "\n"},
+                                         AnswerCase{"x\n", false, "\n"}, AnswerCase{"1\n", false, "\n"},
+                                         AnswerCase{"", false, ""}, AnswerCase{"\n  \n", false, ""}));
+
+TEST_F(Flow, RestOfTheStartLineAnswersTheFirstWinQuestion)
+{
+    // "xy" at the start prompt: x starts the game, y answers yes, and the
+    // second game's question meets the end of input.
+    dealNextAs(solvedArrangement);
+    typeIn("xy\n");
+    const CoutCapture screen;
+    EXPECT_EQ(runGames(), 0);
+    const std::string text = screen.text();
+    EXPECT_NE(text.find(std::string(screen::winQuestion) + clear + screen::nextGamePrompt + "\n" +
+                        screen::winQuestion),
+              std::string::npos);
+    EXPECT_EQ(text.rfind(screen::winQuestion) + std::string(screen::winQuestion).size(), text.size());
+}
+
+TEST_F(Flow, ReplayWaitsForTwoBytesAndTheEndForTwoMore)
+{
+    dealNextAs(solvedArrangement);
+    typeIn("\ny\n\nn\n\nleft");
+    const CoutCapture screen;
+    EXPECT_EQ(runGames(), 0);
+    EXPECT_EQ(unread(), "left");
+    EXPECT_GE(fakeConsole::lineReads, 7); // start, answer, two, answer, two
+}
+
+TEST_F(Flow, LostKeyboardEndsTheRunWithStatusOne)
+{
+    dealNextAs(oneFromSolved);
+    fakeConsole::keys = {'k', -1};
+    EXPECT_EXIT(playOneGame(), testing::ExitedWithCode(1), "terminal keyboard");
+}
+
+} // namespace
