@@ -1,0 +1,217 @@
+// The real game on a pseudo-terminal: screens, keys, replay, signals and exit statuses.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "flow/screen_texts.h"
+#include "model/board.h"
+#include "support/pty_game.h"
+
+namespace {
+
+const std::string clearScreen = "\x1b[H\x1b[2J\x1b[3J";
+const std::string title = std::string(screen::bannerLine) + "\n\n\n\n" + screen::ruleLine + "\n\n" + screen::startPrompt;
+constexpr Arrangement oneFromSolved{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 0, 15};
+
+// What one pass shows for an arrangement with the step counter at 0.
+std::string passScreen(const Arrangement& cells)
+{
+    Board board;
+    board.arrange(cells);
+    std::ostringstream out;
+    board.draw(out);
+    return clearScreen + out.str() + "\n" + screen::keyHelp + "\n" + screen::inputIndent;
+}
+
+bool exitedWith(int status, int code) { return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code; }
+bool killedBy(int status, int signal) { return status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == signal; }
+
+// The game built with a known deal: the first deal is one "j" from solved.
+class Game : public testing::Test {
+protected:
+    static PtyGame::Options scripted()
+    {
+        PtyGame::Options options;
+        options.binary = TAVRELIN_SCRIPTED_BINARY;
+        return options;
+    }
+
+    // From launch to the first key wait.
+    void startGame(PtyGame& game)
+    {
+        ASSERT_TRUE(game.waitFor(screen::startPrompt));
+        game.send("\r");
+        ASSERT_TRUE(game.waitFor(screen::inputIndent));
+    }
+};
+
+TEST_F(Game, TitleScreenWaitsForALineThenTheFirstPassDrawsTheDeal)
+{
+    PtyGame game(scripted());
+    ASSERT_TRUE(game.waitFor(screen::startPrompt));
+    game.drain(150);
+    EXPECT_EQ(game.screen(), title);
+
+    game.send("ab");
+    game.drain(150);
+    EXPECT_EQ(game.screen(), title + "ab") << "typed keys are shown and do not start the game";
+
+    game.send("\r");
+    ASSERT_TRUE(game.waitFor(screen::inputIndent));
+    game.drain(100);
+    EXPECT_EQ(game.screen(), title + "ab\n" + clearScreen + passScreen(oneFromSolved));
+}
+
+TEST_F(Game, OffBoardMoveAndSpecialKeysMoveNothing)
+{
+    PtyGame game(scripted());
+    startGame(game);
+    const std::size_t mark = game.screen().rfind(clearScreen);
+
+    game.send("i"); // the gap is in the bottom row
+    ASSERT_TRUE(game.waitFor(std::string(screen::inputIndent) + "Your move is error...\n" + clearScreen, mark));
+    ASSERT_TRUE(game.waitFor(screen::inputIndent, game.screen().rfind(clearScreen)));
+
+    const int clearsBefore = countOf(game.screen(), clearScreen);
+    game.send("\x1b[A");
+    game.drain(300);
+    EXPECT_EQ(countOf(game.screen(), clearScreen), clearsBefore + 2) << "an arrow key makes two passes";
+    game.send("I\x03\x1b");
+    game.drain(300);
+    EXPECT_EQ(countOf(game.screen(), clearScreen), clearsBefore + 5);
+    EXPECT_EQ(game.screen().substr(game.screen().rfind(clearScreen)), passScreen(oneFromSolved));
+    EXPECT_TRUE(game.running()) << "Ctrl+C while a key is awaited is an ordinary key";
+}
+
+TEST_F(Game, WinReplayAndEnd)
+{
+    PtyGame game(scripted());
+    startGame(game);
+    std::size_t mark = game.size();
+
+    game.send("j");
+    ASSERT_TRUE(game.waitFor(std::string(screen::inputIndent) + "\n" + screen::winQuestion, mark - 26));
+    game.drain(100);
+    EXPECT_EQ(game.screen().substr(mark), std::string("\n") + screen::winQuestion)
+        << "the winning move is never drawn";
+
+    mark = game.size();
+    game.send("y\r");
+    ASSERT_TRUE(game.waitFor(clearScreen + screen::nextGamePrompt, mark));
+    game.drain(150);
+    EXPECT_EQ(countOf(game.screen().substr(mark), clearScreen), 1) << "the prompt waits for one Enter";
+
+    mark = game.size();
+    game.send("\r");
+    ASSERT_TRUE(game.waitFor(screen::inputIndent, mark));
+    game.send("j");
+    ASSERT_TRUE(game.waitFor(screen::winQuestion, mark));
+
+    game.send("n\r");
+    game.drain(200);
+    EXPECT_TRUE(game.running()) << "the end waits for one more Enter";
+    game.send("\r");
+    EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+}
+
+TEST_F(Game, StandardInputAtItsEndStillPlaysFromTheKeyboard)
+{
+    PtyGame::Options options = scripted();
+    options.inputFromDevNull = true;
+    PtyGame game(options);
+    ASSERT_TRUE(game.waitFor(screen::inputIndent)) << "the start prompt does not wait";
+    game.send("j");
+    EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+    const std::string text = game.screen();
+    EXPECT_EQ(text.substr(text.size() - std::string(screen::winQuestion).size()), screen::winQuestion);
+}
+
+TEST_F(Game, ABurstOfKeysLosesNoneAndEchoesNone)
+{
+    PtyGame game(scripted());
+    startGame(game);
+    const int clearsBefore = countOf(game.screen(), clearScreen);
+    std::string burst;
+    for (int i = 0; i < 200; ++i)
+        burst += "ki"; // up and back down: 400 slides, never a win
+    game.send(burst);
+    ASSERT_TRUE(game.waitFor("step:400\n", 0, 20000));
+    ASSERT_TRUE(game.waitFor(screen::inputIndent, game.screen().rfind(clearScreen)));
+    EXPECT_EQ(countOf(game.screen(), clearScreen), clearsBefore + 400);
+    EXPECT_EQ(game.screen().find("ki"), std::string::npos) << "typed-ahead keys were echoed";
+}
+
+class KilledGame : public Game, public testing::WithParamInterface<int> {};
+
+TEST_P(KilledGame, LeavesTheTerminalAsItFoundIt)
+{
+    PtyGame game(scripted());
+    ASSERT_TRUE(game.waitFor(screen::startPrompt));
+    const termios own = game.terminalMode();
+    game.send("\r");
+    ASSERT_TRUE(game.waitFor(screen::inputIndent));
+    game.drain(50);
+    ASSERT_FALSE(game.terminalMode().c_lflag & ECHO) << "waiting for a key without echo";
+
+    ::kill(game.pid(), GetParam());
+    EXPECT_TRUE(killedBy(game.waitExit(), GetParam()));
+    const termios after = game.terminalMode();
+    EXPECT_EQ(after.c_lflag, own.c_lflag);
+    EXPECT_EQ(after.c_iflag, own.c_iflag);
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, KilledGame, testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+TEST_F(Game, CtrlCAtTheWinQuestionEndsTheRun)
+{
+    PtyGame game(scripted());
+    startGame(game);
+    game.send("j");
+    ASSERT_TRUE(game.waitFor(screen::winQuestion));
+    game.send("\x03");
+    EXPECT_TRUE(killedBy(game.waitExit(), SIGINT));
+}
+
+TEST(NoTerminal, EndsWithStatusOneAndSaysWhy)
+{
+    int outPipe[2], errPipe[2];
+    ASSERT_EQ(::pipe(outPipe), 0);
+    ASSERT_EQ(::pipe(errPipe), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid(); // no controlling terminal, so no keyboard
+        const int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, STDIN_FILENO);
+        ::dup2(outPipe[1], STDOUT_FILENO);
+        ::dup2(errPipe[1], STDERR_FILENO);
+        ::execl(TAVRELIN_SCRIPTED_BINARY, TAVRELIN_SCRIPTED_BINARY, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    auto readAll = [](int fd) {
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(n));
+        ::close(fd);
+        return text;
+    };
+    const std::string out = readAll(outPipe[0]);
+    const std::string err = readAll(errPipe[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(exitedWith(status, 1));
+    EXPECT_NE(err.find("terminal keyboard"), std::string::npos) << err;
+    EXPECT_EQ(countOf(out, screen::keyHelp), 1) << "one pass, then the end: no redrawing loop";
+    EXPECT_EQ(out.find(clearScreen), std::string::npos) << "no clearing when output is not a terminal";
+}
+
+} // namespace

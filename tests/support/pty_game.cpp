@@ -1,0 +1,191 @@
+// The pseudo-terminal harness for end-to-end tests.
+#include "pty_game.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <stdexcept>
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+int msLeft(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+} // namespace
+
+PtyGame::PtyGame(const Options& options)
+{
+    int pipeFds[2] = {-1, -1};
+    if (options.outputToPipe && ::pipe(pipeFds) != 0)
+        throw std::runtime_error("pipe");
+    winsize size{};
+    size.ws_row = static_cast<unsigned short>(options.rows);
+    size.ws_col = static_cast<unsigned short>(options.columns);
+    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+    if (pid_ < 0)
+        throw std::runtime_error("forkpty");
+    if (pid_ == 0) {
+        if (options.inputFromDevNull) {
+            const int null = ::open("/dev/null", O_RDONLY);
+            ::dup2(null, STDIN_FILENO);
+        }
+        if (options.outputToPipe) {
+            ::dup2(pipeFds[1], STDOUT_FILENO);
+            ::close(pipeFds[0]);
+            ::close(pipeFds[1]);
+        }
+        ::signal(SIGPIPE, SIG_DFL);
+        std::vector<char*> env;
+        for (const std::string& setting : options.environment)
+            env.push_back(const_cast<char*>(setting.c_str()));
+        env.push_back(nullptr);
+        char* argv[] = {const_cast<char*>(options.binary.c_str()), nullptr};
+        ::execve(options.binary.c_str(), argv, env.data());
+        ::_exit(127);
+    }
+    if (options.outputToPipe) {
+        ::close(pipeFds[1]);
+        outputPipe_ = pipeFds[0];
+    }
+}
+
+PtyGame::~PtyGame()
+{
+    if (pid_ > 0 && status_ == -1) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status_, 0);
+    }
+    if (master_ >= 0)
+        ::close(master_);
+    closeOutputPipe();
+}
+
+void PtyGame::send(const std::string& bytes)
+{
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+        const ssize_t n = ::write(master_, bytes.data() + sent, bytes.size() - sent);
+        if (n <= 0)
+            return;
+        sent += static_cast<std::size_t>(n);
+    }
+}
+
+bool PtyGame::readSome(int timeoutMs)
+{
+    if (master_ < 0)
+        return false;
+    pollfd ready{master_, POLLIN, 0};
+    if (::poll(&ready, 1, timeoutMs) <= 0)
+        return false;
+    char buffer[65536];
+    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+    if (n <= 0)
+        return false;
+    raw_.append(buffer, static_cast<std::size_t>(n));
+    return true;
+}
+
+bool PtyGame::waitFor(const std::string& needle, std::size_t from, int timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        if (screen().find(needle, from) != std::string::npos)
+            return true;
+        const int left = msLeft(deadline);
+        if (left == 0)
+            return false;
+        if (!readSome(left) && msLeft(deadline) > 0) {
+            // Nothing readable: the game may have ended and closed the terminal.
+            pollfd ready{master_, POLLIN, 0};
+            if (::poll(&ready, 1, 0) > 0 && (ready.revents & (POLLHUP | POLLERR)) && !(ready.revents & POLLIN))
+                return screen().find(needle, from) != std::string::npos;
+        }
+    }
+}
+
+void PtyGame::drain(int timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (msLeft(deadline) > 0)
+        readSome(msLeft(deadline));
+}
+
+std::string PtyGame::screen() const
+{
+    std::string text;
+    text.reserve(raw_.size());
+    for (std::size_t i = 0; i < raw_.size(); ++i) {
+        if (raw_[i] == '\r' && i + 1 < raw_.size() && raw_[i + 1] == '\n')
+            continue;
+        text += raw_[i];
+    }
+    return text;
+}
+
+int PtyGame::waitExit(int timeoutMs)
+{
+    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (status_ == -1) {
+        int status = 0;
+        const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+        if (done == pid_) {
+            status_ = status;
+            break;
+        }
+        if (msLeft(deadline) == 0)
+            return -1;
+        readSome(10); // keep the terminal drained so the game never blocks on output
+    }
+    return status_;
+}
+
+bool PtyGame::running()
+{
+    if (status_ != -1)
+        return false;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = status;
+        return false;
+    }
+    return true;
+}
+
+termios PtyGame::terminalMode() const
+{
+    termios mode{};
+    ::tcgetattr(master_, &mode);
+    return mode;
+}
+
+void PtyGame::hangUp()
+{
+    if (master_ >= 0)
+        ::close(master_);
+    master_ = -1;
+}
+
+void PtyGame::closeOutputPipe()
+{
+    if (outputPipe_ >= 0)
+        ::close(outputPipe_);
+    outputPipe_ = -1;
+}
+
+int countOf(const std::string& haystack, const std::string& needle)
+{
+    int count = 0;
+    for (std::size_t at = haystack.find(needle); at != std::string::npos; at = haystack.find(needle, at + 1))
+        ++count;
+    return count;
+}

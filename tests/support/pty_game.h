@@ -1,0 +1,57 @@
+// Runs the real game binary on a pseudo-terminal: keys in, screen bytes out.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+
+#include <string>
+#include <vector>
+
+class PtyGame {
+public:
+    struct Options {
+        std::string binary;
+        std::vector<std::string> environment{"LC_ALL=C", "TERM=xterm"};
+        bool inputFromDevNull = false;  // standard input at its end from the start
+        bool outputToPipe = false;      // standard output a pipe the test reads
+        int rows = 40;
+        int columns = 120;
+    };
+
+    explicit PtyGame(const Options& options);
+    ~PtyGame();
+    PtyGame(const PtyGame&) = delete;
+    PtyGame& operator=(const PtyGame&) = delete;
+
+    void send(const std::string& bytes);
+    // Reads until `needle` has appeared at or after `from` in everything read so far.
+    bool waitFor(const std::string& needle, std::size_t from = 0, int timeoutMs = 5000);
+    // Reads whatever arrives within the time.
+    void drain(int timeoutMs);
+    // Everything the game wrote to the terminal, with the terminal's CR LF as LF.
+    std::string screen() const;
+    std::size_t size() const { return screen().size(); }
+
+    // The exit status as waitpid gives it, or -1 if it did not end in time.
+    int waitExit(int timeoutMs = 5000);
+    bool running();
+    pid_t pid() const { return pid_; }
+    // The terminal's current mode, seen from the test's side.
+    termios terminalMode() const;
+    // Hangs up: closes the terminal's master side.
+    void hangUp();
+    // The pipe standard output went to, when outputToPipe is set.
+    int outputPipe() const { return outputPipe_; }
+    void closeOutputPipe();
+
+private:
+    bool readSome(int timeoutMs);
+
+    pid_t pid_ = -1;
+    int master_ = -1;
+    int outputPipe_ = -1;
+    std::string raw_;
+    int status_ = -1;
+};
+
+int countOf(const std::string& haystack, const std::string& needle);
