@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -168,6 +169,54 @@ TEST_P(KilledGame, LeavesTheTerminalAsItFoundIt)
 
 INSTANTIATE_TEST_SUITE_P(Signals, KilledGame, testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// Stopping needs a job-control shell: a game whose parent is outside its
+// session would ignore SIGTSTP. So the game runs under an interactive dash.
+TEST_F(Game, SuspendGivesTheTerminalBackAndResumeTakesItAgain)
+{
+    PtyGame::Options options;
+    options.binary = "/bin/dash";
+    options.arguments = {"-i"};
+    options.environment = {"LC_ALL=C", "TERM=xterm", "PS1=$ "};
+    PtyGame shell(options);
+    ASSERT_TRUE(shell.waitFor("$ "));
+    const termios own = shell.terminalMode();
+    shell.send(std::string(TAVRELIN_SCRIPTED_BINARY) + "\r");
+    ASSERT_TRUE(shell.waitFor(screen::startPrompt));
+    shell.send("\r");
+    ASSERT_TRUE(shell.waitFor(screen::inputIndent));
+
+    std::string children;
+    std::ifstream("/proc/" + std::to_string(shell.pid()) + "/task/" + std::to_string(shell.pid()) + "/children") >>
+        children;
+    const pid_t game = static_cast<pid_t>(std::stol(children));
+    auto state = [game] {
+        std::ifstream stat("/proc/" + std::to_string(game) + "/stat");
+        std::string pid, name, letter;
+        stat >> pid >> name >> letter;
+        return letter;
+    };
+    auto waitForState = [&](const std::string& wanted) {
+        for (int i = 0; i < 200 && state() != wanted; ++i)
+            ::usleep(10000);
+        return state() == wanted;
+    };
+
+    ASSERT_FALSE(shell.terminalMode().c_lflag & ECHO);
+    ::kill(game, SIGTSTP);
+    ASSERT_TRUE(waitForState("T"));
+    EXPECT_EQ(shell.terminalMode().c_lflag, own.c_lflag);
+    EXPECT_EQ(shell.terminalMode().c_iflag, own.c_iflag);
+
+    shell.send("fg\r"); // the shell gives the terminal back and continues the game
+    ASSERT_TRUE(waitForState("S"));
+    for (int i = 0; i < 100 && (shell.terminalMode().c_lflag & ECHO); ++i)
+        ::usleep(10000);
+    EXPECT_FALSE(shell.terminalMode().c_lflag & ECHO) << "the key-read mode is back after resuming";
+    const std::size_t mark = shell.size();
+    shell.send("j");
+    EXPECT_TRUE(shell.waitFor(screen::winQuestion, mark));
+}
 
 TEST_F(Game, CtrlCAtTheWinQuestionEndsTheRun)
 {

@@ -48,8 +48,11 @@ PtyGame::PtyGame(const Options& options)
         for (const std::string& setting : options.environment)
             env.push_back(const_cast<char*>(setting.c_str()));
         env.push_back(nullptr);
-        char* argv[] = {const_cast<char*>(options.binary.c_str()), nullptr};
-        ::execve(options.binary.c_str(), argv, env.data());
+        std::vector<char*> argv{const_cast<char*>(options.binary.c_str())};
+        for (const std::string& argument : options.arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execve(options.binary.c_str(), argv.data(), env.data());
         ::_exit(127);
     }
     if (options.outputToPipe) {

@@ -11,6 +11,7 @@ class PtyGame {
 public:
     struct Options {
         std::string binary;
+        std::vector<std::string> arguments;
         std::vector<std::string> environment{"LC_ALL=C", "TERM=xterm"};
         bool inputFromDevNull = false;  // standard input at its end from the start
         bool outputToPipe = false;      // standard output a pipe the test reads
