@@ -9,6 +9,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -79,12 +80,35 @@ int keyboardFd = -1;
 termios modes[3];
 volatile std::sig_atomic_t currentMode = ownMode;
 
+// One system call per switch. glibc's tcsetattr reads the mode back before and
+// after setting it (three calls); on Linux the modes were read with TCGETS in
+// the kernel's own layout, so they go back with one TCSETS. Both are safe in a
+// signal handler.
+void applyMode(int mode)
+{
+#if defined(__linux__)
+    ::ioctl(keyboardFd, TCSETS, &modes[mode]);
+#else
+    ::tcsetattr(keyboardFd, TCSANOW, &modes[mode]);
+#endif
+}
+
+bool readOwnMode()
+{
+#if defined(__linux__)
+    std::memset(&modes[ownMode], 0, sizeof modes[ownMode]);
+    return ::ioctl(keyboardFd, TCGETS, &modes[ownMode]) == 0;
+#else
+    return ::tcgetattr(keyboardFd, &modes[ownMode]) == 0;
+#endif
+}
+
 void setMode(Mode mode)
 {
     if (keyboardFd < 0 || currentMode == mode)
         return;
     currentMode = mode;
-    ::tcsetattr(keyboardFd, TCSANOW, &modes[mode]);
+    applyMode(mode);
 }
 
 // Kills that end the run: the terminal's own mode first, then the signal's
@@ -94,7 +118,7 @@ constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 void restoreThenDie(int signal)
 {
     if (keyboardFd >= 0 && currentMode != ownMode)
-        ::tcsetattr(keyboardFd, TCSANOW, &modes[ownMode]);
+        applyMode(ownMode);
     std::signal(signal, SIG_DFL);
     ::raise(signal); // delivered once this handler returns
 }
@@ -104,7 +128,7 @@ void suspend(int)
     const int savedErrno = errno;
     const Mode mode = static_cast<Mode>(currentMode);
     if (keyboardFd >= 0 && mode != ownMode)
-        ::tcsetattr(keyboardFd, TCSANOW, &modes[ownMode]);
+        applyMode(ownMode);
 
     // Stop for real, with the default action; execution resumes here on SIGCONT.
     std::signal(SIGTSTP, SIG_DFL);
@@ -121,7 +145,7 @@ void suspend(int)
     sigemptyset(&again.sa_mask);
     ::sigaction(SIGTSTP, &again, nullptr);
     if (keyboardFd >= 0 && mode != ownMode)
-        ::tcsetattr(keyboardFd, TCSANOW, &modes[mode]);
+        applyMode(mode);
     errno = savedErrno;
 }
 
@@ -150,7 +174,7 @@ void openKeyboard()
     keyboardFd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (keyboardFd < 0)
         return;
-    if (::tcgetattr(keyboardFd, &modes[ownMode]) != 0) {
+    if (!readOwnMode()) {
         ::close(keyboardFd);
         keyboardFd = -1;
         return;

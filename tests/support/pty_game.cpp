@@ -8,6 +8,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <stdexcept>
@@ -55,6 +57,7 @@ PtyGame::PtyGame(const Options& options)
         ::execve(options.binary.c_str(), argv.data(), env.data());
         ::_exit(127);
     }
+    ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
     if (options.outputToPipe) {
         ::close(pipeFds[1]);
         outputPipe_ = pipeFds[0];
@@ -74,12 +77,24 @@ PtyGame::~PtyGame()
 
 void PtyGame::send(const std::string& bytes)
 {
+    // The terminal holds only a few KiB each way: while a long burst goes in,
+    // keep reading what the game writes, or both sides would wait for ever.
     std::size_t sent = 0;
-    while (sent < bytes.size()) {
-        const ssize_t n = ::write(master_, bytes.data() + sent, bytes.size() - sent);
-        if (n <= 0)
+    while (sent < bytes.size() && master_ >= 0) {
+        pollfd ready{master_, POLLIN | POLLOUT, 0};
+        if (::poll(&ready, 1, 5000) <= 0)
             return;
-        sent += static_cast<std::size_t>(n);
+        if (ready.revents & POLLIN)
+            readSome(0);
+        if (ready.revents & POLLOUT) {
+            const ssize_t n = ::write(master_, bytes.data() + sent, std::min<std::size_t>(bytes.size() - sent, 1024));
+            if (n < 0 && errno != EAGAIN && errno != EINTR)
+                return;
+            if (n > 0)
+                sent += static_cast<std::size_t>(n);
+        }
+        if (ready.revents & (POLLHUP | POLLERR) && !(ready.revents & (POLLIN | POLLOUT)))
+            return;
     }
 }
 

@@ -45,8 +45,14 @@ public:
     int outputPipe() const { return outputPipe_; }
     void closeOutputPipe();
 
-private:
+    // One read of whatever the game wrote, waiting at most timeoutMs; the raw
+    // bytes (CR LF as the terminal sent them) for callers that scan as they go.
     bool readSome(int timeoutMs);
+    const std::string& raw() const { return raw_; }
+    // Forgets what was read so far (a long run would otherwise keep it all).
+    void discardOutput() { raw_.clear(); }
+
+private:
 
     pid_t pid_ = -1;
     int master_ = -1;
