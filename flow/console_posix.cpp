@@ -2,17 +2,24 @@
 #include "console.h"
 
 #include <cerrno>
+#include <chrono>
+#include <clocale>
+#include <memory>
+#include <string>
 #include <csignal>
 #include <cstring>
 #include <iostream>
 #include <streambuf>
 
 #include <fcntl.h>
+#include <langinfo.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
+#include "cursor_report.h"
+#include "gbk_to_utf8.h"
 #include "key_decoder.h"
 
 namespace {
@@ -40,6 +47,25 @@ class ScreenBuffer : public std::streambuf {
 public:
     ScreenBuffer() { setp(buffer_, buffer_ + sizeof buffer_); }
 
+    // From now on the text goes out as UTF-8.
+    void convertToUtf8()
+    {
+        converter_ = std::make_unique<GbkToUtf8>();
+        converted_.reserve(4 * sizeof buffer_ + 16); // once: no allocation while playing
+    }
+    GbkToUtf8* converter() { return converter_.get(); }
+
+    // The end of the output: a lone lead byte left over still shows.
+    void finish()
+    {
+        sync();
+        if (!converter_)
+            return;
+        converted_.clear();
+        converter_->finish(converted_);
+        writeAll(STDOUT_FILENO, converted_.data(), converted_.size());
+    }
+
 protected:
     int_type overflow(int_type ch) override
     {
@@ -58,12 +84,29 @@ protected:
         setp(buffer_, buffer_ + sizeof buffer_);
         if (size == 0)
             return 0;
-        return writeAll(STDOUT_FILENO, buffer_, size) ? 0 : -1;
+        if (!converter_)
+            return writeAll(STDOUT_FILENO, buffer_, size) ? 0 : -1;
+        converted_.clear();
+        converter_->convert(buffer_, size, converted_);
+        return writeAll(STDOUT_FILENO, converted_.data(), converted_.size()) ? 0 : -1;
     }
 
 private:
     char buffer_[8192];
+    std::unique_ptr<GbkToUtf8> converter_;
+    std::string converted_;
 };
+
+// The locale's codeset, as the C library reads LC_ALL, LC_CTYPE and LANG.
+bool localeIsUtf8()
+{
+    const std::string saved = std::setlocale(LC_CTYPE, nullptr);
+    bool utf8 = false;
+    if (std::setlocale(LC_CTYPE, "") != nullptr)
+        utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    std::setlocale(LC_CTYPE, saved.c_str());
+    return utf8;
+}
 
 // ---------------------------------------------------------------------------
 // Terminal modes. The terminal is in one of three modes: its own (as found),
@@ -197,10 +240,20 @@ constexpr int escapeWaitMs = 50;
 KeyDecoder decoder;
 KeyCodeQueue decodedKeys;
 
+// Keys that arrived while the terminal was being measured, kept for the key reads.
+unsigned char typedAhead[64];
+std::size_t typedAheadStart = 0;
+std::size_t typedAheadCount = 0;
+
 // Reads one byte, waiting at most timeoutMs (forever when negative).
 // 1: a byte; 0: the wait ran out; -1: the keyboard failed or was hung up.
 int readKeyboardByte(unsigned char& byte, int timeoutMs)
 {
+    if (typedAheadCount > 0) {
+        byte = typedAhead[typedAheadStart++];
+        --typedAheadCount;
+        return 1;
+    }
     for (;;) {
         if (timeoutMs >= 0) {
             pollfd ready{keyboardFd, POLLIN, 0};
@@ -224,10 +277,59 @@ int readKeyboardByte(unsigned char& byte, int timeoutMs)
 // The one owner of what a run changes: standard output's buffer and the
 // terminal's mode. Its destructor gives both back on every way out,
 // std::exit included; signals are covered by the handlers above.
+// How wide the terminal shows an ambiguous character, asked rather than
+// guessed: write one, ask where the cursor went (ESC [ 6 n), and wipe it.
+// The answer comes in as input, between key presses that may arrive
+// meanwhile; those are kept for the key reads, in order.
+constexpr int cursorReportWaitMs = 100;
+
+AmbiguousWidth measureAmbiguousWidth()
+{
+    static const char probe[] = "\r\xE2\x94\x80\x1b[6n"; // ─ from the first column
+    static const char wipe[] = "\r\x1b[K";
+    setMode(keyWaitMode);
+    writeAll(STDOUT_FILENO, probe, sizeof probe - 1);
+
+    unsigned char answer[sizeof typedAhead];
+    std::size_t got = 0;
+    CursorReport report;
+    using Clock = std::chrono::steady_clock;
+    const auto deadline = Clock::now() + std::chrono::milliseconds(cursorReportWaitMs);
+    while (got < sizeof answer) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0)
+            break;
+        pollfd ready{keyboardFd, POLLIN, 0};
+        const int polled = ::poll(&ready, 1, static_cast<int>(left));
+        if (polled < 0 && errno == EINTR)
+            continue;
+        if (polled <= 0)
+            break;
+        const ssize_t n = ::read(keyboardFd, answer + got, sizeof answer - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += static_cast<std::size_t>(n);
+        report = findCursorReport(answer, got);
+        if (report.found)
+            break;
+    }
+    writeAll(STDOUT_FILENO, wipe, sizeof wipe - 1);
+    setMode(betweenKeysMode);
+
+    // Everything but the report is key presses.
+    for (std::size_t i = 0; i < got; ++i)
+        if (!report.found || i < report.start || i >= report.start + report.length)
+            typedAhead[typedAheadCount++] = answer[i];
+    return report.found && report.column == 3 ? AmbiguousWidth::wide : AmbiguousWidth::narrow;
+}
+
 struct Console {
     ScreenBuffer screen;
     std::streambuf* originalOut = nullptr;
     bool screenIsTerminal = false;
+    bool widthToMeasure = false;
     bool opened = false;
 
     ~Console() { giveBack(); }
@@ -237,6 +339,7 @@ struct Console {
         if (!opened)
             return;
         std::cout.flush();
+        screen.finish();
         setMode(ownMode);
         std::cout.rdbuf(originalOut);
         opened = false;
@@ -263,15 +366,25 @@ void open()
     c.originalOut = std::cout.rdbuf(&c.screen);
     openKeyboard();
     installSignalHandlers();
+    if (localeIsUtf8()) {
+        c.screen.convertToUtf8();
+        c.widthToMeasure = c.screenIsTerminal && keyboardFd >= 0;
+    }
 }
 
 void close() { theConsole().giveBack(); }
 
 void clearScreen()
 {
-    if (theConsole().screenIsTerminal)
+    Console& c = theConsole();
+    if (c.screenIsTerminal)
         std::cout << "\x1b[H\x1b[2J\x1b[3J";
     std::cout.flush();
+    if (c.widthToMeasure) {
+        // Once, on the first blank screen, before the first board.
+        c.widthToMeasure = false;
+        c.screen.converter()->setWidth(measureAmbiguousWidth());
+    }
 }
 
 int readKey()

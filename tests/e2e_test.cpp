@@ -10,8 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include "flow/gbk_to_utf8.h"
 #include "flow/screen_texts.h"
 #include "model/board.h"
+#include "support/columns.h"
 #include "support/pty_game.h"
 
 namespace {
@@ -240,7 +242,8 @@ TEST(NoTerminal, EndsWithStatusOneAndSaysWhy)
         ::dup2(null, STDIN_FILENO);
         ::dup2(outPipe[1], STDOUT_FILENO);
         ::dup2(errPipe[1], STDERR_FILENO);
-        ::execl(TAVRELIN_SCRIPTED_BINARY, TAVRELIN_SCRIPTED_BINARY, static_cast<char*>(nullptr));
+        char* const environment[] = {const_cast<char*>("LC_ALL=C"), nullptr};
+        ::execle(TAVRELIN_SCRIPTED_BINARY, TAVRELIN_SCRIPTED_BINARY, static_cast<char*>(nullptr), environment);
         ::_exit(127);
     }
     ::close(outPipe[1]);
@@ -261,6 +264,91 @@ TEST(NoTerminal, EndsWithStatusOneAndSaysWhy)
     EXPECT_NE(err.find("terminal keyboard"), std::string::npos) << err;
     EXPECT_EQ(countOf(out, screen::keyHelp), 1) << "one pass, then the end: no redrawing loop";
     EXPECT_EQ(out.find(clearScreen), std::string::npos) << "no clearing when output is not a terminal";
+}
+
+// In a UTF-8 locale the game asks the terminal how wide it draws ambiguous
+// characters; the test answers as a terminal of each kind would.
+struct TerminalKind {
+    const char* name;
+    std::string answer; // to the cursor position request
+    AmbiguousWidth shown;
+};
+
+class Utf8Terminal : public testing::TestWithParam<TerminalKind> {
+protected:
+    static std::string utf8(const std::string& gbk, AmbiguousWidth width)
+    {
+        GbkToUtf8 converter;
+        converter.setWidth(width);
+        std::string out;
+        converter.convert(gbk.data(), gbk.size(), out);
+        return out;
+    }
+};
+
+TEST_P(Utf8Terminal, BoardStaysAlignedAndTheGameGoesOn)
+{
+    const AmbiguousWidth width = GetParam().shown;
+    PtyGame::Options options;
+    options.binary = TAVRELIN_SCRIPTED_BINARY;
+    options.environment = {"LC_ALL=C.UTF-8", "TERM=xterm"};
+    PtyGame game(options);
+    ASSERT_TRUE(game.waitFor(utf8(screen::startPrompt, width)));
+    game.send("\r");
+    ASSERT_TRUE(game.waitFor("\x1b[6n"));
+    game.send(GetParam().answer);
+    const std::size_t asked = game.screen().find("\x1b[6n");
+    ASSERT_TRUE(game.waitFor(utf8(screen::inputIndent, width), asked));
+    game.drain(150);
+
+    const std::string text = game.screen();
+    EXPECT_EQ(text.substr(asked + 4, 4), "\r\x1b[K") << "the measuring character is wiped at once";
+    std::istringstream pass(text.substr(text.rfind(clearScreen) + clearScreen.size()));
+    const int columns = width == AmbiguousWidth::wide ? 2 : 1;
+    for (int line = 1; line <= 9; ++line) {
+        std::string row;
+        std::getline(pass, row);
+        EXPECT_EQ(strokeColumns(row, columns), (std::vector<int>{21, 25, 29, 33, 37})) << "line " << line;
+    }
+    EXPECT_NE(text.find(width == AmbiguousWidth::wide ? "⒖" : "15"), std::string::npos);
+
+    const std::size_t mark = game.size();
+    game.send("j");
+    ASSERT_TRUE(game.waitFor(utf8(screen::winQuestion, width), mark));
+    game.send("n\r\r");
+    EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, Utf8Terminal,
+                         testing::Values(TerminalKind{"narrow", "\x1b[1;2R", AmbiguousWidth::narrow},
+                                         TerminalKind{"wide", "\x1b[1;3R", AmbiguousWidth::wide},
+                                         TerminalKind{"silent", "", AmbiguousWidth::narrow},
+                                         TerminalKind{"halfAnswer", "\x1b[1;", AmbiguousWidth::narrow},
+                                         TerminalKind{"garbage", "\x1b[x;yR", AmbiguousWidth::narrow}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Utf8Keys, KeysTypedWhileTheTerminalIsMeasuredAreKept)
+{
+    PtyGame::Options options;
+    options.binary = TAVRELIN_SCRIPTED_BINARY;
+    options.environment = {"LC_ALL=C.UTF-8", "TERM=xterm"};
+    PtyGame game(options);
+    ASSERT_TRUE(game.waitFor("..."));
+    game.send("\r");
+    ASSERT_TRUE(game.waitFor("\x1b[6n"));
+    game.send("k\x1b[1;2Ri"); // a key, the answer, another key
+    ASSERT_TRUE(game.waitFor("step:2\n"));
+}
+
+TEST(GbkLocale, AsksTheTerminalNothing)
+{
+    PtyGame::Options options;
+    options.binary = TAVRELIN_SCRIPTED_BINARY;
+    PtyGame game(options);
+    ASSERT_TRUE(game.waitFor(screen::startPrompt));
+    game.send("\r");
+    ASSERT_TRUE(game.waitFor(screen::inputIndent));
+    EXPECT_EQ(game.screen().find("\x1b[6n"), std::string::npos);
 }
 
 } // namespace

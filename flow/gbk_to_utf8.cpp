@@ -1,0 +1,155 @@
+// GBK to UTF-8: the C library's iconv decides what each character is; this
+// file frames the double-byte characters and fits them to the terminal.
+#include "gbk_to_utf8.h"
+
+#include <iconv.h>
+
+namespace {
+
+constexpr char32_t replacement = 0xFFFD;
+constexpr char32_t notAskedYet = 0;
+constexpr char32_t invalid = 0xFFFFFFFF;
+
+constexpr int firstLead = 0x81, lastLead = 0xFE;
+constexpr int trailCount = 0xFF - 0x40; // 0x40 to 0xFE
+
+bool isLead(unsigned char byte) { return byte >= firstLead && byte <= lastLead; }
+bool isTrail(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
+
+bool isBoxDrawing(char32_t c) { return c >= 0x2500 && c <= 0x257F; }
+bool isNumeralWithStop(char32_t c) { return c >= 0x2488 && c <= 0x249B; } // 1. to 20.
+
+// The frame characters whose line goes on to the right: their filler continues it.
+bool hasArmToTheRight(char32_t c)
+{
+    switch (c) {
+    case 0x2500: // ─
+    case 0x250C: // ┌
+    case 0x251C: // ├
+    case 0x2514: // └
+    case 0x252C: // ┬
+    case 0x253C: // ┼
+    case 0x2534: // ┴
+        return true;
+    default:
+        return false;
+    }
+}
+
+char32_t decodeUtf8(const unsigned char* s, std::size_t size)
+{
+    if (size == 1)
+        return s[0];
+    if (size == 2)
+        return ((s[0] & 0x1Fu) << 6) | (s[1] & 0x3Fu);
+    if (size == 3)
+        return ((s[0] & 0x0Fu) << 12) | ((s[1] & 0x3Fu) << 6) | (s[2] & 0x3Fu);
+    return ((s[0] & 0x07u) << 18) | ((s[1] & 0x3Fu) << 12) | ((s[2] & 0x3Fu) << 6) | (s[3] & 0x3Fu);
+}
+
+} // namespace
+
+struct GbkToUtf8::Iconv {
+    iconv_t handle = iconv_open("UTF-8", "GBK");
+    ~Iconv()
+    {
+        if (handle != reinterpret_cast<iconv_t>(-1))
+            iconv_close(handle);
+    }
+};
+
+void appendUtf8(char32_t c, std::string& out)
+{
+    if (c < 0x80) {
+        out += static_cast<char>(c);
+    } else if (c < 0x800) {
+        out += static_cast<char>(0xC0 | (c >> 6));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += static_cast<char>(0xE0 | (c >> 12));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (c >> 18));
+        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (c & 0x3F));
+    }
+}
+
+GbkToUtf8::GbkToUtf8()
+    : iconv_(std::make_unique<Iconv>()),
+      known_(std::make_unique<char32_t[]>((lastLead - firstLead + 1) * trailCount))
+{
+}
+
+GbkToUtf8::~GbkToUtf8() = default;
+
+char32_t GbkToUtf8::codePointOf(unsigned char lead, unsigned char trail)
+{
+    char32_t& known = known_[(lead - firstLead) * trailCount + (trail - 0x40)];
+    if (known != notAskedYet)
+        return known;
+    known = invalid;
+    if (iconv_->handle == reinterpret_cast<iconv_t>(-1))
+        return known;
+    char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
+    unsigned char utf8[8];
+    char* inPointer = in;
+    char* outPointer = reinterpret_cast<char*>(utf8);
+    std::size_t inLeft = sizeof in, outLeft = sizeof utf8;
+    iconv(iconv_->handle, nullptr, nullptr, nullptr, nullptr);
+    if (iconv(iconv_->handle, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1) &&
+        inLeft == 0 && outLeft < sizeof utf8)
+        known = decodeUtf8(utf8, sizeof utf8 - outLeft);
+    return known;
+}
+
+void GbkToUtf8::appendCharacter(char32_t c, std::string& out) const
+{
+    if (width_ == AmbiguousWidth::narrow && isNumeralWithStop(c)) {
+        const int number = static_cast<int>(c - 0x2487);
+        out += number < 10 ? ' ' : static_cast<char>('0' + number / 10);
+        out += static_cast<char>('0' + number % 10);
+        return;
+    }
+    appendUtf8(c, out);
+    if (width_ == AmbiguousWidth::narrow && isBoxDrawing(c)) {
+        if (hasArmToTheRight(c))
+            appendUtf8(0x2500, out);
+        else
+            out += ' ';
+    }
+}
+
+void GbkToUtf8::convert(const char* data, std::size_t size, std::string& out)
+{
+    for (std::size_t i = 0; i < size; ++i) {
+        const auto byte = static_cast<unsigned char>(data[i]);
+        if (heldLead_ >= 0) {
+            const auto lead = static_cast<unsigned char>(heldLead_);
+            heldLead_ = -1;
+            if (isTrail(byte)) {
+                const char32_t c = codePointOf(lead, byte);
+                appendCharacter(c == invalid ? replacement : c, out);
+                continue;
+            }
+            // A lead byte without its partner: it alone is replaced, and this
+            // byte is read afresh.
+            appendUtf8(replacement, out);
+        }
+        if (byte < 0x80)
+            out += static_cast<char>(byte);
+        else if (isLead(byte))
+            heldLead_ = byte;
+        else
+            appendUtf8(replacement, out); // 0x80 and 0xFF begin no character
+    }
+}
+
+void GbkToUtf8::finish(std::string& out)
+{
+    if (heldLead_ >= 0)
+        appendUtf8(replacement, out);
+    heldLead_ = -1;
+}

@@ -1,0 +1,48 @@
+// Converts the game's GBK output to UTF-8 for terminals that speak UTF-8.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+
+// How wide a terminal shows the East Asian "ambiguous" characters: the box
+// drawing characters and the numerals with a full stop.
+enum class AmbiguousWidth { narrow, wide };
+
+// A stream converter: text may arrive in any pieces, a double-byte character
+// split across two of them included. Bytes that are not GBK become U+FFFD and
+// the text after them goes on. On a narrow terminal every box-drawing
+// character gets a filler column and the numerals become ASCII digits, so a
+// grid keeps the columns it has in GBK, where every such character is two
+// columns wide.
+class GbkToUtf8 {
+public:
+    GbkToUtf8();
+    ~GbkToUtf8();
+    GbkToUtf8(const GbkToUtf8&) = delete;
+    GbkToUtf8& operator=(const GbkToUtf8&) = delete;
+
+    void setWidth(AmbiguousWidth width) { width_ = width; }
+    AmbiguousWidth width() const { return width_; }
+
+    // Appends the UTF-8 for a piece of GBK text to `out`. A lead byte at the
+    // end of the piece waits for the next one.
+    void convert(const char* data, std::size_t size, std::string& out);
+    // The end of the text: a lead byte still waiting becomes U+FFFD.
+    void finish(std::string& out);
+
+private:
+    char32_t codePointOf(unsigned char lead, unsigned char trail);
+    void appendCharacter(char32_t codePoint, std::string& out) const;
+
+    struct Iconv;
+    std::unique_ptr<Iconv> iconv_;
+    // What iconv said of each double-byte character, asked once each.
+    std::unique_ptr<char32_t[]> known_;
+    AmbiguousWidth width_ = AmbiguousWidth::narrow;
+    int heldLead_ = -1;
+};
+
+// Appends the UTF-8 encoding of a code point.
+void appendUtf8(char32_t codePoint, std::string& out);

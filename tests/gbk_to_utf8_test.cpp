@@ -1,0 +1,106 @@
+// The output converter: the game's characters, both widths, pieces and bad bytes.
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "flow/gbk_to_utf8.h"
+#include "model/board.h"
+#include "support/columns.h"
+
+namespace {
+
+std::string convert(const std::string& gbk, AmbiguousWidth width)
+{
+    GbkToUtf8 converter;
+    converter.setWidth(width);
+    std::string out;
+    converter.convert(gbk.data(), gbk.size(), out);
+    converter.finish(out);
+    return out;
+}
+
+struct CharacterCase {
+    const char* gbk;
+    const char* wide;
+    const char* narrow;
+};
+
+class ConvertsCharacter : public testing::TestWithParam<CharacterCase> {};
+
+TEST_P(ConvertsCharacter, ForBothWidths)
+{
+    EXPECT_EQ(convert(GetParam().gbk, AmbiguousWidth::wide), GetParam().wide);
+    EXPECT_EQ(convert(GetParam().gbk, AmbiguousWidth::narrow), GetParam().narrow);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    GameCharacters, ConvertsCharacter,
+    testing::Values(CharacterCase{"\xA1\xA1", "\u3000", "\u3000"}, // the gap stays wide everywhere
+                    CharacterCase{"\xA2\xB1", "⒈", " 1"}, CharacterCase{"\xA2\xB9", "⒐", " 9"},
+                    CharacterCase{"\xA2\xBA", "⒑", "10"}, CharacterCase{"\xA2\xBF", "⒖", "15"},
+                    CharacterCase{"\xA9\xA4", "─", "──"}, CharacterCase{"\xA9\xA6", "│", "│ "},
+                    CharacterCase{"\xA9\xB0", "┌", "┌─"}, CharacterCase{"\xA9\xB4", "┐", "┐ "},
+                    CharacterCase{"\xA9\xB8", "└", "└─"}, CharacterCase{"\xA9\xBC", "┘", "┘ "},
+                    CharacterCase{"\xA9\xC0", "├", "├─"}, CharacterCase{"\xA9\xC8", "┤", "┤ "},
+                    CharacterCase{"\xA9\xD0", "┬", "┬─"}, CharacterCase{"\xA9\xD8", "┴", "┴─"},
+                    CharacterCase{"\xA9\xE0", "┼", "┼─"}, CharacterCase{"\xA3\xA8Y/N\xA3\xA9", "（Y/N）", "（Y/N）"},
+                    CharacterCase{"\xC4\xFA\xD3\xAE\xC1\xCB,", "您赢了,", "您赢了,"},
+                    CharacterCase{"step:12\n\x1b[H", "step:12\n\x1b[H", "step:12\n\x1b[H"}));
+
+TEST(GbkToUtf8, ACharacterSplitAcrossWritesComesOutWhole)
+{
+    const std::string gbk = "\xA9\xB0\xA9\xA4 \xB0\xB4\xBC\xFC:i \xA2\xBA";
+    const std::string whole = convert(gbk, AmbiguousWidth::narrow);
+    for (std::size_t cut = 0; cut <= gbk.size(); ++cut) {
+        GbkToUtf8 converter;
+        std::string out;
+        converter.convert(gbk.data(), cut, out);
+        converter.convert(gbk.data() + cut, gbk.size() - cut, out);
+        converter.finish(out);
+        EXPECT_EQ(out, whole) << "cut after byte " << cut;
+    }
+    GbkToUtf8 byteByByte;
+    std::string out;
+    for (char byte : gbk)
+        byteByByte.convert(&byte, 1, out);
+    EXPECT_EQ(out, whole);
+}
+
+TEST(GbkToUtf8, BadBytesBecomeReplacementsAndTheTextGoesOn)
+{
+    const struct {
+        std::string gbk;
+        std::string utf8;
+    } cases[] = {
+        {"a\x80z", "a\uFFFDz"},          {"a\xFFz", "a\uFFFDz"},
+        {"\xA1\n", "\uFFFD\n"},          // a lead byte followed by a line end
+        {"\x81\x7F", "\uFFFD\x7F"},      // 0x7F is no trail byte
+        {"\xA1\x40ok", "\uFFFDok"},      // well formed but no character
+        {"\xA2\xE3\xA1\xA1", "\uFFFD\u3000"},
+        {"end\xB0", "end\uFFFD"},        // the text ends inside a character
+        {"\xB0\xB0\xB0", "\u978D\uFFFD"}, // 鞍, then a lead left over
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.gbk));
+        EXPECT_EQ(convert(c.gbk, AmbiguousWidth::wide), c.utf8);
+    }
+}
+
+TEST(GbkToUtf8, TheBoardKeepsItsColumnsOnEitherTerminal)
+{
+    Board board;
+    board.deal(3);
+    std::ostringstream gbk;
+    board.draw(gbk);
+    for (const auto& [width, columns] : {std::pair{AmbiguousWidth::narrow, 1}, std::pair{AmbiguousWidth::wide, 2}}) {
+        std::istringstream lines(convert(gbk.str(), width));
+        int count = 0;
+        for (std::string line; std::getline(lines, line); ++count)
+            EXPECT_EQ(strokeColumns(line, columns), (std::vector<int>{21, 25, 29, 33, 37})) << line;
+        EXPECT_EQ(count, 9);
+    }
+}
+
+} // namespace
