@@ -20,9 +20,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Where the cursor waits for a key: the last bytes of every pass.
-const std::string indent = "\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1    "
-                           "\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1";
+// Where the cursor waits for a key, the last bytes of every pass: in GBK, or
+// in UTF-8 when the game runs in a UTF-8 locale (--utf8).
+bool utf8Locale = false;
+std::string indent = "\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1    "
+                     "\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1";
+const std::string utf8Indent = "\u3000\u3000\u3000\u3000\u3000    \u3000\u3000\u3000\u3000\u3000\u3000";
 
 double secondsSince(Clock::time_point start)
 {
@@ -79,24 +82,32 @@ PtyGame::Options optionsFor(const std::string& binary, std::vector<std::string> 
     PtyGame::Options options;
     options.binary = binary;
     options.arguments = std::move(arguments);
+    if (utf8Locale)
+        options.environment = {"LC_ALL=C.UTF-8", "TERM=xterm"};
     return options;
 }
 
 struct Figures {
+    double cpuMicrosPerPass = 0;
     double passesPerSecond = 0;
     double p50Ms = 0;
     double p99Ms = 0;
 };
 
+long long cpuNanoseconds(pid_t pid);
+
 Figures measure(PtyGame& game, PassCounter& passes, long burst, int samples)
 {
     Figures figures;
     long seen = passes.count();
+    const long long cpuBefore = cpuNanoseconds(game.pid());
     const auto start = Clock::now();
     game.send(keys(burst));
     if (!passes.waitFor(seen + burst))
         std::fprintf(stderr, "burst: only %ld of %ld passes arrived\n", passes.count() - seen, burst);
     figures.passesPerSecond = static_cast<double>(burst) / secondsSince(start);
+    figures.cpuMicrosPerPass =
+        static_cast<double>(cpuNanoseconds(game.pid()) - cpuBefore) / 1000.0 / static_cast<double>(burst);
 
     std::vector<double> latencies;
     seen = passes.count();
@@ -149,6 +160,10 @@ void startGame(PtyGame& game, PassCounter& passes)
 {
     game.waitFor("...");
     game.send("\r");
+    if (utf8Locale) {
+        game.waitFor("\x1b[6n");
+        game.send("\x1b[1;2R"); // answer as a terminal with narrow ambiguous characters
+    }
     passes.waitFor(1);
 }
 
@@ -204,8 +219,8 @@ void traceSyscalls(const std::string& gameBinary, long burst)
 
 void report(const char* who, const Figures& f)
 {
-    std::printf("%-16s burst %9.0f passes/s   latency p50 %6.3f ms   p99 %6.3f ms\n", who, f.passesPerSecond,
-                f.p50Ms, f.p99Ms);
+    std::printf("%-17s burst %7.0f passes/s  CPU %5.1f us/pass  latency p50 %6.3f ms  p99 %6.3f ms\n", who,
+                f.passesPerSecond, f.cpuMicrosPerPass, f.p50Ms, f.p99Ms);
 }
 
 int soak(long total)
@@ -248,6 +263,12 @@ int main(int argc, char** argv)
     long burst = 20000;
     int samples = 1000;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--utf8") == 0) {
+            utf8Locale = true;
+            indent = utf8Indent;
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--soak") == 0)
             return soak(i + 1 < argc ? std::stol(argv[i + 1]) : 1000000);
         if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc)
@@ -283,6 +304,7 @@ int main(int argc, char** argv)
     piecesPasses.waitFor(1);
     const Figures inPieces = measure(pieces, piecesPasses, burst, samples);
 
+    std::printf("locale %s\n", utf8Locale ? "C.UTF-8 (output converted, narrow terminal)" : "C (GBK bytes as stored)");
     std::printf("one pass writes %zu bytes to the terminal; burst of %ld keys, %d single keys\n", frameBytes, burst,
                 samples);
     report("tavrelin", tavrelin);
