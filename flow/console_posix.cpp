@@ -238,12 +238,24 @@ void openKeyboard()
 constexpr int escapeWaitMs = 50;
 
 KeyDecoder decoder;
-KeyCodeQueue decodedKeys;
+KeyQueue decodedKeys;
+int secondCode = -1; // a special key's own code, due on the next key read
 
 // Keys that arrived while the terminal was being measured, kept for the key reads.
 unsigned char typedAhead[64];
 std::size_t typedAheadStart = 0;
 std::size_t typedAheadCount = 0;
+
+// The next code of the decoded keys: a special key gives its prefix now and
+// keeps its own code for the next read.
+int nextCode()
+{
+    const DecodedKey key = decodedKeys.pop();
+    if (key.prefix == DecodedKey::noPrefix)
+        return key.code;
+    secondCode = key.code;
+    return key.prefix;
+}
 
 // Reads one byte, waiting at most timeoutMs (forever when negative).
 // 1: a byte; 0: the wait ran out; -1: the keyboard failed or was hung up.
@@ -390,8 +402,13 @@ void clearScreen()
 int readKey()
 {
     std::cout.flush();
+    if (secondCode >= 0) {
+        const int code = secondCode; // no wait for the rest of a special key
+        secondCode = -1;
+        return code;
+    }
     if (!decodedKeys.empty())
-        return decodedKeys.pop(); // the second code of a special key: no wait
+        return nextCode();
     if (keyboardFd < 0)
         return -1;
 
@@ -407,7 +424,7 @@ int readKey()
             decoder.feed(byte, decodedKeys);
     }
     setMode(betweenKeysMode);
-    return decodedKeys.empty() ? -1 : decodedKeys.pop();
+    return decodedKeys.empty() ? -1 : nextCode();
 }
 
 void prepareLineRead()

@@ -5,16 +5,14 @@
 
 namespace {
 
-void pushPair(KeyCodeQueue& out, int prefix, int code)
-{
-    out.push(prefix);
-    out.push(code);
-}
+void pushPair(KeyQueue& out, int prefix, int code) { out.push(DecodedKey{prefix, code}); }
 
-void pushUnnamed(KeyCodeQueue& out) { pushPair(out, keycode::prefixFunction, keycode::unnamed); }
+void pushKey(KeyQueue& out, int code) { out.push(DecodedKey{DecodedKey::noPrefix, code}); }
+
+void pushUnnamed(KeyQueue& out) { pushPair(out, keycode::prefixFunction, keycode::unnamed); }
 
 // The final byte of ESC [ x, ESC O x and ESC [ [ x when no parameter precedes it.
-bool pushLetterKey(unsigned char final, KeyCodeQueue& out)
+bool pushLetterKey(unsigned char final, KeyQueue& out)
 {
     switch (final) {
     case 'A': pushPair(out, keycode::prefixExtended, keycode::up); return true;
@@ -28,7 +26,7 @@ bool pushLetterKey(unsigned char final, KeyCodeQueue& out)
 }
 
 // ESC [ n ~ as xterm and the Linux console send it.
-bool pushTildeKey(const char* params, KeyCodeQueue& out)
+bool pushTildeKey(const char* params, KeyQueue& out)
 {
     struct TildeKey {
         const char* number;
@@ -62,23 +60,23 @@ bool isIntermediateByte(unsigned char byte) { return byte >= 0x20 && byte <= 0x2
 
 } // namespace
 
-void KeyCodeQueue::push(int code)
+void KeyQueue::push(DecodedKey key)
 {
     if (count_ == capacity)
         return; // cannot happen: the reader drains the queue before feeding more
-    codes_[(head_ + count_) % capacity] = code;
+    keys_[(head_ + count_) % capacity] = key;
     ++count_;
 }
 
-int KeyCodeQueue::pop()
+DecodedKey KeyQueue::pop()
 {
-    const int code = codes_[head_];
+    const DecodedKey key = keys_[head_];
     head_ = (head_ + 1) % capacity;
     --count_;
-    return code;
+    return key;
 }
 
-void KeyDecoder::feed(unsigned char byte, KeyCodeQueue& out)
+void KeyDecoder::feed(unsigned char byte, KeyQueue& out)
 {
     switch (state_) {
     case State::ground:
@@ -93,12 +91,12 @@ void KeyDecoder::feed(unsigned char byte, KeyCodeQueue& out)
         } else if (byte == 'O') {
             state_ = State::ss3;
         } else if (byte == keycode::escape) {
-            out.push(keycode::escape); // the first Esc stood alone; the second may begin a sequence
+            pushKey(out, keycode::escape); // the first Esc stood alone; the second may begin a sequence
         } else if (byte >= 0x20 && byte <= 0x7E) {
             pushUnnamed(out); // Alt with a printable key
             state_ = State::ground;
         } else {
-            out.push(keycode::escape);
+            pushKey(out, keycode::escape);
             state_ = State::ground;
             feedGround(byte, out);
         }
@@ -147,24 +145,24 @@ void KeyDecoder::feed(unsigned char byte, KeyCodeQueue& out)
     }
 }
 
-void KeyDecoder::timeout(KeyCodeQueue& out)
+void KeyDecoder::timeout(KeyQueue& out)
 {
     if (state_ == State::escape)
-        out.push(keycode::escape);
+        pushKey(out, keycode::escape);
     else if (state_ != State::ground)
         pushUnnamed(out);
     state_ = State::ground;
 }
 
-void KeyDecoder::feedGround(unsigned char byte, KeyCodeQueue& out)
+void KeyDecoder::feedGround(unsigned char byte, KeyQueue& out)
 {
     if (byte == keycode::escape)
         state_ = State::escape;
     else
-        out.push(byte);
+        pushKey(out, byte);
 }
 
-void KeyDecoder::finishCsi(unsigned char final, KeyCodeQueue& out)
+void KeyDecoder::finishCsi(unsigned char final, KeyQueue& out)
 {
     state_ = State::ground;
     params_[paramLength_] = '\0';
@@ -178,7 +176,7 @@ void KeyDecoder::finishCsi(unsigned char final, KeyCodeQueue& out)
         pushUnnamed(out);
 }
 
-void KeyDecoder::abandon(unsigned char byte, KeyCodeQueue& out)
+void KeyDecoder::abandon(unsigned char byte, KeyQueue& out)
 {
     // A byte that cannot belong to the sequence: the sequence ends as an
     // unnamed key and the byte is read as if nothing had come before it.

@@ -18,17 +18,24 @@ inline constexpr int home = 71, end = 79, pageUp = 73, pageDown = 81, insert = 8
 inline constexpr int f1 = 59, f11 = 133, f12 = 134;
 } // namespace keycode
 
-// A small fixed queue of decoded codes; one byte yields at most three.
-class KeyCodeQueue {
+// One decoded key: an ordinary key (no prefix) or a special key's pair.
+struct DecodedKey {
+    static constexpr int noPrefix = -1;
+    int prefix = noPrefix;
+    int code = 0;
+};
+
+// A small fixed queue of decoded keys; one byte completes at most two.
+class KeyQueue {
 public:
     bool empty() const { return count_ == 0; }
     std::size_t size() const { return count_; }
-    void push(int code);
-    int pop();
+    void push(DecodedKey key);
+    DecodedKey pop();
 
 private:
-    static constexpr std::size_t capacity = 8;
-    int codes_[capacity] = {};
+    static constexpr std::size_t capacity = 4;
+    DecodedKey keys_[capacity] = {};
     std::size_t head_ = 0;
     std::size_t count_ = 0;
 };
@@ -37,11 +44,11 @@ private:
 // cannot finish a sequence end it as an unnamed key and are then read anew.
 class KeyDecoder {
 public:
-    // Appends the codes that this byte completes (zero to three of them).
-    void feed(unsigned char byte, KeyCodeQueue& out);
+    // Appends the keys that this byte completes (none, one or two).
+    void feed(unsigned char byte, KeyQueue& out);
     // Nothing more came within the Esc wait: a lone Esc is 27, an unfinished
     // sequence an unnamed special key.
-    void timeout(KeyCodeQueue& out);
+    void timeout(KeyQueue& out);
     // True while a sequence has begun and not ended; the reader then waits
     // only briefly for its next byte.
     bool pending() const { return state_ != State::ground; }
@@ -49,9 +56,9 @@ public:
 private:
     enum class State { ground, escape, csi, ss3, linuxFunction };
 
-    void feedGround(unsigned char byte, KeyCodeQueue& out);
-    void finishCsi(unsigned char final, KeyCodeQueue& out);
-    void abandon(unsigned char byte, KeyCodeQueue& out);
+    void feedGround(unsigned char byte, KeyQueue& out);
+    void finishCsi(unsigned char final, KeyQueue& out);
+    void abandon(unsigned char byte, KeyQueue& out);
 
     State state_ = State::ground;
     // The parameter bytes of a CSI sequence; longer ones than any key sends are

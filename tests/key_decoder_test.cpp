@@ -13,10 +13,14 @@ std::vector<int> decode(const std::string& bytes, bool thenTimeout = true)
 {
     KeyDecoder decoder;
     std::vector<int> codes;
-    KeyCodeQueue queue;
+    KeyQueue queue;
     auto drain = [&] {
-        while (!queue.empty())
-            codes.push_back(queue.pop());
+        while (!queue.empty()) {
+            const DecodedKey key = queue.pop();
+            if (key.prefix != DecodedKey::noPrefix)
+                codes.push_back(key.prefix);
+            codes.push_back(key.code);
+        }
     };
     for (unsigned char byte : bytes) {
         decoder.feed(byte, queue);
@@ -81,7 +85,7 @@ TEST(KeyDecoder, ABurstOfKeysLosesNone)
 TEST(KeyDecoder, WaitsForTheRestOfASequenceUntilTheTimeout)
 {
     KeyDecoder decoder;
-    KeyCodeQueue queue;
+    KeyQueue queue;
     decoder.feed(0x1b, queue);
     EXPECT_TRUE(queue.empty());
     EXPECT_TRUE(decoder.pending());
@@ -89,9 +93,10 @@ TEST(KeyDecoder, WaitsForTheRestOfASequenceUntilTheTimeout)
     EXPECT_TRUE(decoder.pending());
     decoder.feed('C', queue);
     EXPECT_FALSE(decoder.pending());
-    ASSERT_EQ(queue.size(), 2u);
-    EXPECT_EQ(queue.pop(), 224);
-    EXPECT_EQ(queue.pop(), 77);
+    ASSERT_EQ(queue.size(), 1u);
+    const DecodedKey right = queue.pop();
+    EXPECT_EQ(right.prefix, 224);
+    EXPECT_EQ(right.code, 77);
 }
 
 } // namespace
