@@ -266,6 +266,65 @@ TEST(NoTerminal, EndsWithStatusOneAndSaysWhy)
     EXPECT_EQ(out.find(clearScreen), std::string::npos) << "no clearing when output is not a terminal";
 }
 
+// Surroundings that go wrong under the game: it ends or goes on as a player
+// would expect, with a clear status, the terminal restored, and no spinning.
+TEST_F(Game, OutputPipeClosedEarlyEndsTheRunWithTheTerminalRestored)
+{
+    PtyGame::Options options = scripted();
+    options.outputToPipe = true;
+    PtyGame game(options);
+    std::string seen;
+    char buffer[4096];
+    while (seen.find(screen::startPrompt) == std::string::npos) {
+        const ssize_t n = ::read(game.outputPipe(), buffer, sizeof buffer);
+        ASSERT_GT(n, 0);
+        seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    const termios own = game.terminalMode();
+    game.closeOutputPipe();
+    game.send("\r");
+    EXPECT_TRUE(killedBy(game.waitExit(), SIGPIPE));
+    EXPECT_EQ(game.terminalMode().c_lflag, own.c_lflag);
+}
+
+TEST_F(Game, HangUpWhileWaitingForAKeyEndsTheRun)
+{
+    PtyGame game(scripted());
+    startGame(game);
+    game.hangUp();
+    EXPECT_TRUE(killedBy(game.waitExit(2000), SIGHUP));
+}
+
+TEST_F(Game, HangUpIgnoredStillEndsTheRunWithStatusOne)
+{
+    PtyGame::Options options = scripted();
+    options.ignoreHangUp = true;
+    PtyGame game(options);
+    startGame(game);
+    game.hangUp();
+    EXPECT_TRUE(exitedWith(game.waitExit(2000), 1)) << "a keyboard that is gone is not read for ever";
+}
+
+TEST_F(Game, InputFileWithoutFinalNewline)
+{
+    char path[] = "/tmp/tavrelin-input-XXXXXX";
+    const int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "\ny", 2), 2); // Enter at the start, then y with no newline
+    ::close(fd);
+    PtyGame::Options options = scripted();
+    options.inputFile = path;
+    PtyGame game(options);
+    ASSERT_TRUE(game.waitFor(screen::inputIndent));
+    game.send("j");
+    ASSERT_TRUE(game.waitFor(screen::nextGamePrompt));
+    const std::size_t mark = game.screen().find(screen::nextGamePrompt);
+    ASSERT_TRUE(game.waitFor(screen::inputIndent, mark)) << "the answer y plays again; the prompt meets the end";
+    game.send("j");
+    EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+    ::unlink(path);
+}
+
 // In a UTF-8 locale the game asks the terminal how wide it draws ambiguous
 // characters; the test answers as a terminal of each kind would.
 struct TerminalKind {

@@ -40,6 +40,12 @@ PtyGame::PtyGame(const Options& options)
             const int null = ::open("/dev/null", O_RDONLY);
             ::dup2(null, STDIN_FILENO);
         }
+        if (!options.inputFile.empty()) {
+            const int file = ::open(options.inputFile.c_str(), O_RDONLY);
+            ::dup2(file, STDIN_FILENO);
+        }
+        if (options.ignoreHangUp)
+            ::signal(SIGHUP, SIG_IGN);
         if (options.outputToPipe) {
             ::dup2(pipeFds[1], STDOUT_FILENO);
             ::close(pipeFds[0]);

@@ -14,6 +14,8 @@ public:
         std::vector<std::string> arguments;
         std::vector<std::string> environment{"LC_ALL=C", "TERM=xterm"};
         bool inputFromDevNull = false;  // standard input at its end from the start
+        std::string inputFile;          // standard input from this file
+        bool ignoreHangUp = false;      // started as nohup would start it
         bool outputToPipe = false;      // standard output a pipe the test reads
         int rows = 40;
         int columns = 120;
