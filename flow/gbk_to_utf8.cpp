@@ -1,14 +1,11 @@
-// GBK to UTF-8: the C library's iconv decides what each character is; this
+// GBK to UTF-8: the system's conversion decides what each character is; this
 // file frames the double-byte characters and fits them to the terminal.
 #include "gbk_to_utf8.h"
-
-#include <iconv.h>
 
 namespace {
 
 constexpr char32_t replacement = 0xFFFD;
 constexpr char32_t notAskedYet = 0;
-constexpr char32_t invalid = 0xFFFFFFFF;
 
 constexpr int firstLead = 0x81, lastLead = 0xFE;
 constexpr int trailCount = 0xFF - 0x40; // 0x40 to 0xFE
@@ -36,27 +33,7 @@ bool hasArmToTheRight(char32_t c)
     }
 }
 
-char32_t decodeUtf8(const unsigned char* s, std::size_t size)
-{
-    if (size == 1)
-        return s[0];
-    if (size == 2)
-        return ((s[0] & 0x1Fu) << 6) | (s[1] & 0x3Fu);
-    if (size == 3)
-        return ((s[0] & 0x0Fu) << 12) | ((s[1] & 0x3Fu) << 6) | (s[2] & 0x3Fu);
-    return ((s[0] & 0x07u) << 18) | ((s[1] & 0x3Fu) << 12) | ((s[2] & 0x3Fu) << 6) | (s[3] & 0x3Fu);
-}
-
 } // namespace
-
-struct GbkToUtf8::Iconv {
-    iconv_t handle = iconv_open("UTF-8", "GBK");
-    ~Iconv()
-    {
-        if (handle != reinterpret_cast<iconv_t>(-1))
-            iconv_close(handle);
-    }
-};
 
 void appendUtf8(char32_t c, std::string& out)
 {
@@ -77,31 +54,15 @@ void appendUtf8(char32_t c, std::string& out)
     }
 }
 
-GbkToUtf8::GbkToUtf8()
-    : iconv_(std::make_unique<Iconv>()),
-      known_(std::make_unique<char32_t[]>((lastLead - firstLead + 1) * trailCount))
-{
-}
+GbkToUtf8::GbkToUtf8() : known_(std::make_unique<char32_t[]>((lastLead - firstLead + 1) * trailCount)) {}
 
 GbkToUtf8::~GbkToUtf8() = default;
 
 char32_t GbkToUtf8::codePointOf(unsigned char lead, unsigned char trail)
 {
     char32_t& known = known_[(lead - firstLead) * trailCount + (trail - 0x40)];
-    if (known != notAskedYet)
-        return known;
-    known = invalid;
-    if (iconv_->handle == reinterpret_cast<iconv_t>(-1))
-        return known;
-    char in[2] = {static_cast<char>(lead), static_cast<char>(trail)};
-    unsigned char utf8[8];
-    char* inPointer = in;
-    char* outPointer = reinterpret_cast<char*>(utf8);
-    std::size_t inLeft = sizeof in, outLeft = sizeof utf8;
-    iconv(iconv_->handle, nullptr, nullptr, nullptr, nullptr);
-    if (iconv(iconv_->handle, &inPointer, &inLeft, &outPointer, &outLeft) != static_cast<std::size_t>(-1) &&
-        inLeft == 0 && outLeft < sizeof utf8)
-        known = decodeUtf8(utf8, sizeof utf8 - outLeft);
+    if (known == notAskedYet)
+        known = lookUpGbkCharacter(lead, trail);
     return known;
 }
 
@@ -131,7 +92,7 @@ void GbkToUtf8::convert(const char* data, std::size_t size, std::string& out)
             heldLead_ = -1;
             if (isTrail(byte)) {
                 const char32_t c = codePointOf(lead, byte);
-                appendCharacter(c == invalid ? replacement : c, out);
+                appendCharacter(c == notGbk ? replacement : c, out);
                 continue;
             }
             // A lead byte without its partner: it alone is replaced, and this

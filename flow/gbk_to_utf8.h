@@ -36,9 +36,7 @@ private:
     char32_t codePointOf(unsigned char lead, unsigned char trail);
     void appendCharacter(char32_t codePoint, std::string& out) const;
 
-    struct Iconv;
-    std::unique_ptr<Iconv> iconv_;
-    // What iconv said of each double-byte character, asked once each.
+    // What the system said of each double-byte character, asked once each.
     std::unique_ptr<char32_t[]> known_;
     AmbiguousWidth width_ = AmbiguousWidth::narrow;
     int heldLead_ = -1;
@@ -46,3 +44,10 @@ private:
 
 // Appends the UTF-8 encoding of a code point.
 void appendUtf8(char32_t codePoint, std::string& out);
+
+inline constexpr char32_t notGbk = 0xFFFFFFFF;
+
+// What the system's own conversion (iconv, or the Windows code page 936)
+// says a double-byte GBK character is; notGbk when it is none. Each platform
+// has one implementation, in a file of its own.
+char32_t lookUpGbkCharacter(unsigned char lead, unsigned char trail);

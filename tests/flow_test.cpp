@@ -1,6 +1,4 @@
 // The game flow against a scripted console: screens, prompts and answers.
-#include <iconv.h>
-
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -8,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "flow/game.h"
+#include "flow/gbk_to_utf8.h"
 #include "flow/screen_texts.h"
 #include "model/board.h"
 #include "support/cout_capture.h"
@@ -17,17 +16,14 @@ namespace {
 
 const std::string clear = fakeConsole::clearMarker;
 
+// Through the system's GBK conversion, with nothing fitted to a narrow terminal.
 std::string gbkToUtf8(const std::string& gbk)
 {
-    iconv_t cd = iconv_open("UTF-8", "GBK");
-    std::string out(gbk.size() * 2, '\0');
-    char* in = const_cast<char*>(gbk.data());
-    char* to = out.data();
-    std::size_t inLeft = gbk.size(), outLeft = out.size();
-    const std::size_t result = iconv(cd, &in, &inLeft, &to, &outLeft);
-    iconv_close(cd);
-    EXPECT_NE(result, static_cast<std::size_t>(-1)) << "not valid GBK";
-    out.resize(out.size() - outLeft);
+    GbkToUtf8 converter;
+    converter.setWidth(AmbiguousWidth::wide);
+    std::string out;
+    converter.convert(gbk.data(), gbk.size(), out);
+    converter.finish(out);
     return out;
 }
 

@@ -77,8 +77,6 @@ TEST(GbkToUtf8, BadBytesBecomeReplacementsAndTheTextGoesOn)
         {"a\x80z", "a\uFFFDz"},          {"a\xFFz", "a\uFFFDz"},
         {"\xA1\n", "\uFFFD\n"},          // a lead byte followed by a line end
         {"\x81\x7F", "\uFFFD\x7F"},      // 0x7F is no trail byte
-        {"\xA1\x40ok", "\uFFFDok"},      // well formed but no character
-        {"\xA2\xE3\xA1\xA1", "\uFFFD\u3000"},
         {"end\xB0", "end\uFFFD"},        // the text ends inside a character
         {"\xB0\xB0\xB0", "\u978D\uFFFD"}, // 鞍, then a lead left over
     };
@@ -86,6 +84,22 @@ TEST(GbkToUtf8, BadBytesBecomeReplacementsAndTheTextGoesOn)
         SCOPED_TRACE(testing::PrintToString(c.gbk));
         EXPECT_EQ(convert(c.gbk, AmbiguousWidth::wide), c.utf8);
     }
+}
+
+// Which well-formed pairs name no character is the system's to say (code page
+// 936 on Windows maps most of them to private-use characters).
+TEST(GbkToUtf8, PairsTheSystemDoesNotKnowBecomeReplacements)
+{
+    std::string unknown;
+    for (int lead = 0x81; lead <= 0xFE && unknown.empty(); ++lead)
+        for (int trail = 0x40; trail <= 0xFE && unknown.empty(); ++trail)
+            if (trail != 0x7F && lookUpGbkCharacter(static_cast<unsigned char>(lead),
+                                                    static_cast<unsigned char>(trail)) == notGbk)
+                unknown = {static_cast<char>(lead), static_cast<char>(trail)};
+    if (unknown.empty())
+        GTEST_SKIP() << "this system names every well-formed pair";
+    EXPECT_EQ(convert(unknown + "ok", AmbiguousWidth::wide), "\uFFFDok");
+    EXPECT_EQ(convert(unknown + "\xA1\xA1", AmbiguousWidth::narrow), "\uFFFD\u3000");
 }
 
 TEST(GbkToUtf8, TheBoardKeepsItsColumnsOnEitherTerminal)

@@ -1,0 +1,218 @@
+// The console on Windows: the console API for the screen, _getch for keys.
+#include "console.h"
+
+#include <windows.h>
+
+#include <conio.h>
+
+#include <cstdio>
+#include <iostream>
+#include <memory>
+#include <streambuf>
+#include <string>
+
+#include "gbk_to_utf8.h"
+
+namespace {
+
+// ---------------------------------------------------------------------------
+// Standard output. To a console with code page 936, and to files and pipes,
+// the GBK bytes go out as stored. To a console with any other code page they
+// are converted and written as UTF-16, so that they read right whatever the
+// code page; the console's own settings are never changed.
+
+HANDLE screenHandle = INVALID_HANDLE_VALUE;
+bool screenIsConsole = false;
+
+class ScreenBuffer : public std::streambuf {
+public:
+    ScreenBuffer() { setp(buffer_, buffer_ + sizeof buffer_); }
+
+    void convertToUtf16()
+    {
+        converter_ = std::make_unique<GbkToUtf8>();
+        utf8_.reserve(4 * sizeof buffer_ + 16);
+        utf16_.resize(4 * sizeof buffer_ + 16);
+    }
+    GbkToUtf8* converter() { return converter_.get(); }
+
+    void finish()
+    {
+        sync();
+        if (!converter_)
+            return;
+        utf8_.clear();
+        converter_->finish(utf8_);
+        writeConverted();
+    }
+
+protected:
+    int_type overflow(int_type ch) override
+    {
+        if (sync() != 0)
+            return traits_type::eof();
+        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(ch);
+            pbump(1);
+        }
+        return traits_type::not_eof(ch);
+    }
+
+    int sync() override
+    {
+        const DWORD size = static_cast<DWORD>(pptr() - pbase());
+        setp(buffer_, buffer_ + sizeof buffer_);
+        if (size == 0)
+            return 0;
+        if (!converter_)
+            return writeBytes(buffer_, size) ? 0 : -1;
+        utf8_.clear();
+        converter_->convert(buffer_, size, utf8_);
+        return writeConverted() ? 0 : -1;
+    }
+
+private:
+    static bool writeBytes(const char* data, DWORD size)
+    {
+        while (size > 0) {
+            DWORD written = 0;
+            if (!WriteFile(screenHandle, data, size, &written, nullptr) || written == 0)
+                return false;
+            data += written;
+            size -= written;
+        }
+        return true;
+    }
+
+    bool writeConverted()
+    {
+        if (utf8_.empty())
+            return true;
+        const int length = MultiByteToWideChar(CP_UTF8, 0, utf8_.data(), static_cast<int>(utf8_.size()),
+                                               utf16_.data(), static_cast<int>(utf16_.size()));
+        DWORD written = 0;
+        return length > 0 && WriteConsoleW(screenHandle, utf16_.data(), static_cast<DWORD>(length), &written, nullptr);
+    }
+
+    char buffer_[8192];
+    std::unique_ptr<GbkToUtf8> converter_;
+    std::string utf8_;
+    std::wstring utf16_;
+};
+
+// How wide the console draws an ambiguous character: write one at the start
+// of the line, read the cursor back, and blank the cell again.
+AmbiguousWidth measureAmbiguousWidth()
+{
+    CONSOLE_SCREEN_BUFFER_INFO before{}, after{};
+    if (!GetConsoleScreenBufferInfo(screenHandle, &before))
+        return AmbiguousWidth::narrow;
+    const COORD lineStart{0, before.dwCursorPosition.Y};
+    SetConsoleCursorPosition(screenHandle, lineStart);
+    DWORD written = 0;
+    WriteConsoleW(screenHandle, L"\x2500", 1, &written, nullptr);
+    const bool measured = GetConsoleScreenBufferInfo(screenHandle, &after);
+    FillConsoleOutputCharacterW(screenHandle, L' ', 2, lineStart, &written);
+    SetConsoleCursorPosition(screenHandle, before.dwCursorPosition);
+    return measured && after.dwCursorPosition.X == 2 ? AmbiguousWidth::wide : AmbiguousWidth::narrow;
+}
+
+bool consoleKeyboardPresent()
+{
+    HANDLE keyboard = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+    if (keyboard == INVALID_HANDLE_VALUE)
+        return false;
+    DWORD mode = 0;
+    const bool present = GetConsoleMode(keyboard, &mode) != 0;
+    CloseHandle(keyboard);
+    return present;
+}
+
+// The one owner of what a run changes: standard output's buffer. Keys are
+// read with _getch, which sets the console's input mode for its own wait and
+// puts it back itself, so there is no mode of ours to restore.
+struct Console {
+    ScreenBuffer screen;
+    std::streambuf* originalOut = nullptr;
+    bool keyboardPresent = false;
+    bool widthToMeasure = false;
+    bool opened = false;
+
+    ~Console() { giveBack(); }
+
+    void giveBack()
+    {
+        if (!opened)
+            return;
+        std::cout.flush();
+        screen.finish();
+        std::cout.rdbuf(originalOut);
+        opened = false;
+    }
+};
+
+Console& theConsole()
+{
+    static Console instance;
+    return instance;
+}
+
+} // namespace
+
+namespace console {
+
+void open()
+{
+    Console& c = theConsole();
+    if (c.opened)
+        return;
+    c.opened = true;
+    screenHandle = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    screenIsConsole = screenHandle != INVALID_HANDLE_VALUE && GetConsoleMode(screenHandle, &mode);
+    c.originalOut = std::cout.rdbuf(&c.screen);
+    c.keyboardPresent = consoleKeyboardPresent();
+    if (screenIsConsole && GetConsoleOutputCP() != 936) {
+        c.screen.convertToUtf16();
+        c.widthToMeasure = true;
+    }
+}
+
+void close() { theConsole().giveBack(); }
+
+void clearScreen()
+{
+    Console& c = theConsole();
+    std::cout.flush();
+    if (!screenIsConsole)
+        return;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(screenHandle, &info))
+        return;
+    const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
+    const COORD home{0, 0};
+    DWORD written = 0;
+    FillConsoleOutputCharacterW(screenHandle, L' ', cells, home, &written);
+    FillConsoleOutputAttribute(screenHandle, info.wAttributes, cells, home, &written);
+    SetConsoleCursorPosition(screenHandle, home);
+    if (c.widthToMeasure) {
+        c.widthToMeasure = false;
+        c.screen.converter()->setWidth(measureAmbiguousWidth());
+    }
+}
+
+int readKey()
+{
+    std::cout.flush();
+    if (!theConsole().keyboardPresent)
+        return -1;
+    const int code = _getch();
+    if (code == EOF || code == 0xFFFF)
+        return -1;
+    return code;
+}
+
+void prepareLineRead() { std::cout.flush(); }
+
+} // namespace console
