@@ -4,12 +4,10 @@
 #include <cerrno>
 #include <chrono>
 #include <clocale>
-#include <memory>
-#include <string>
 #include <csignal>
 #include <cstring>
 #include <iostream>
-#include <streambuf>
+#include <string>
 
 #include <fcntl.h>
 #include <langinfo.h>
@@ -21,12 +19,13 @@
 #include "cursor_report.h"
 #include "gbk_to_utf8.h"
 #include "key_decoder.h"
+#include "screen_buffer.h"
 
 namespace {
 
 // ---------------------------------------------------------------------------
-// Standard output: one fixed buffer, written out when the stream is flushed
-// (every end of line, and before every clear, key read and line read).
+// Standard output goes through the screen buffer, flushed at every end of
+// line and before every clear, key read and line read; here it is written.
 
 bool writeAll(int fd, const char* data, std::size_t size)
 {
@@ -43,59 +42,7 @@ bool writeAll(int fd, const char* data, std::size_t size)
     return true;
 }
 
-class ScreenBuffer : public std::streambuf {
-public:
-    ScreenBuffer() { setp(buffer_, buffer_ + sizeof buffer_); }
-
-    // From now on the text goes out as UTF-8.
-    void convertToUtf8()
-    {
-        converter_ = std::make_unique<GbkToUtf8>();
-        converted_.reserve(4 * sizeof buffer_ + 16); // once: no allocation while playing
-    }
-    GbkToUtf8* converter() { return converter_.get(); }
-
-    // The end of the output: a lone lead byte left over still shows.
-    void finish()
-    {
-        sync();
-        if (!converter_)
-            return;
-        converted_.clear();
-        converter_->finish(converted_);
-        writeAll(STDOUT_FILENO, converted_.data(), converted_.size());
-    }
-
-protected:
-    int_type overflow(int_type ch) override
-    {
-        if (sync() != 0)
-            return traits_type::eof();
-        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(ch);
-            pbump(1);
-        }
-        return traits_type::not_eof(ch);
-    }
-
-    int sync() override
-    {
-        const std::size_t size = static_cast<std::size_t>(pptr() - pbase());
-        setp(buffer_, buffer_ + sizeof buffer_);
-        if (size == 0)
-            return 0;
-        if (!converter_)
-            return writeAll(STDOUT_FILENO, buffer_, size) ? 0 : -1;
-        converted_.clear();
-        converter_->convert(buffer_, size, converted_);
-        return writeAll(STDOUT_FILENO, converted_.data(), converted_.size()) ? 0 : -1;
-    }
-
-private:
-    char buffer_[8192];
-    std::unique_ptr<GbkToUtf8> converter_;
-    std::string converted_;
-};
+bool writeToScreen(const char* data, std::size_t size) { return writeAll(STDOUT_FILENO, data, size); }
 
 // The locale's codeset, as the C library reads LC_ALL, LC_CTYPE and LANG.
 bool localeIsUtf8()
@@ -127,9 +74,14 @@ volatile std::sig_atomic_t currentMode = ownMode;
 // after setting it (three calls); on Linux the modes were read with TCGETS in
 // the kernel's own layout, so they go back with one TCSETS. Both are safe in a
 // signal handler.
+#if defined(__linux__) && (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || defined(__arm__) || \
+                           defined(__riscv))
+#define TAVRELIN_KERNEL_TERMIOS 1 // the C library's termios begins with the kernel's own layout
+#endif
+
 void applyMode(int mode)
 {
-#if defined(__linux__)
+#if defined(TAVRELIN_KERNEL_TERMIOS)
     ::ioctl(keyboardFd, TCSETS, &modes[mode]);
 #else
     ::tcsetattr(keyboardFd, TCSANOW, &modes[mode]);
@@ -138,7 +90,7 @@ void applyMode(int mode)
 
 bool readOwnMode()
 {
-#if defined(__linux__)
+#if defined(TAVRELIN_KERNEL_TERMIOS)
     std::memset(&modes[ownMode], 0, sizeof modes[ownMode]);
     return ::ioctl(keyboardFd, TCGETS, &modes[ownMode]) == 0;
 #else
@@ -338,7 +290,7 @@ AmbiguousWidth measureAmbiguousWidth()
 }
 
 struct Console {
-    ScreenBuffer screen;
+    ScreenBuffer screen{writeToScreen, writeToScreen};
     std::streambuf* originalOut = nullptr;
     bool screenIsTerminal = false;
     bool widthToMeasure = false;

@@ -7,11 +7,10 @@
 
 #include <cstdio>
 #include <iostream>
-#include <memory>
-#include <streambuf>
 #include <string>
 
 #include "gbk_to_utf8.h"
+#include "screen_buffer.h"
 
 namespace {
 
@@ -24,81 +23,28 @@ namespace {
 HANDLE screenHandle = INVALID_HANDLE_VALUE;
 bool screenIsConsole = false;
 
-class ScreenBuffer : public std::streambuf {
-public:
-    ScreenBuffer() { setp(buffer_, buffer_ + sizeof buffer_); }
-
-    void convertToUtf16()
-    {
-        converter_ = std::make_unique<GbkToUtf8>();
-        utf8_.reserve(4 * sizeof buffer_ + 16);
-        utf16_.resize(4 * sizeof buffer_ + 16);
-    }
-    GbkToUtf8* converter() { return converter_.get(); }
-
-    void finish()
-    {
-        sync();
-        if (!converter_)
-            return;
-        utf8_.clear();
-        converter_->finish(utf8_);
-        writeConverted();
-    }
-
-protected:
-    int_type overflow(int_type ch) override
-    {
-        if (sync() != 0)
-            return traits_type::eof();
-        if (!traits_type::eq_int_type(ch, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(ch);
-            pbump(1);
-        }
-        return traits_type::not_eof(ch);
-    }
-
-    int sync() override
-    {
-        const DWORD size = static_cast<DWORD>(pptr() - pbase());
-        setp(buffer_, buffer_ + sizeof buffer_);
-        if (size == 0)
-            return 0;
-        if (!converter_)
-            return writeBytes(buffer_, size) ? 0 : -1;
-        utf8_.clear();
-        converter_->convert(buffer_, size, utf8_);
-        return writeConverted() ? 0 : -1;
-    }
-
-private:
-    static bool writeBytes(const char* data, DWORD size)
-    {
-        while (size > 0) {
-            DWORD written = 0;
-            if (!WriteFile(screenHandle, data, size, &written, nullptr) || written == 0)
-                return false;
-            data += written;
-            size -= written;
-        }
-        return true;
-    }
-
-    bool writeConverted()
-    {
-        if (utf8_.empty())
-            return true;
-        const int length = MultiByteToWideChar(CP_UTF8, 0, utf8_.data(), static_cast<int>(utf8_.size()),
-                                               utf16_.data(), static_cast<int>(utf16_.size()));
+bool writeStored(const char* data, std::size_t size)
+{
+    while (size > 0) {
         DWORD written = 0;
-        return length > 0 && WriteConsoleW(screenHandle, utf16_.data(), static_cast<DWORD>(length), &written, nullptr);
+        if (!WriteFile(screenHandle, data, static_cast<DWORD>(size), &written, nullptr) || written == 0)
+            return false;
+        data += written;
+        size -= written;
     }
+    return true;
+}
 
-    char buffer_[8192];
-    std::unique_ptr<GbkToUtf8> converter_;
-    std::string utf8_;
-    std::wstring utf16_;
-};
+// Converted text is UTF-8; the console takes it as UTF-16.
+bool writeConverted(const char* data, std::size_t size)
+{
+    static std::wstring utf16;
+    utf16.resize(size + 1);
+    const int length = MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(size), utf16.data(),
+                                           static_cast<int>(utf16.size()));
+    DWORD written = 0;
+    return length > 0 && WriteConsoleW(screenHandle, utf16.data(), static_cast<DWORD>(length), &written, nullptr);
+}
 
 // How wide the console draws an ambiguous character: write one at the start
 // of the line, read the cursor back, and blank the cell again.
@@ -133,7 +79,7 @@ bool consoleKeyboardPresent()
 // read with _getch, which sets the console's input mode for its own wait and
 // puts it back itself, so there is no mode of ours to restore.
 struct Console {
-    ScreenBuffer screen;
+    ScreenBuffer screen{writeStored, writeConverted};
     std::streambuf* originalOut = nullptr;
     bool keyboardPresent = false;
     bool widthToMeasure = false;
@@ -174,7 +120,7 @@ void open()
     c.originalOut = std::cout.rdbuf(&c.screen);
     c.keyboardPresent = consoleKeyboardPresent();
     if (screenIsConsole && GetConsoleOutputCP() != 936) {
-        c.screen.convertToUtf16();
+        c.screen.convertToUtf8();
         c.widthToMeasure = true;
     }
 }

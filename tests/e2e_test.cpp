@@ -32,6 +32,22 @@ std::string passScreen(const Arrangement& cells)
     return clearScreen + out.str() + "\n" + screen::keyHelp + "\n" + screen::inputIndent;
 }
 
+// The indent is written just before the game switches to its key-read mode.
+bool echoGoesOff(const PtyGame& game)
+{
+    for (int i = 0; i < 200 && (game.terminalMode().c_lflag & ECHO); ++i)
+        ::usleep(5000);
+    return !(game.terminalMode().c_lflag & ECHO);
+}
+
+// Reads until `needle` has appeared `count` times, or the time is up.
+bool waitForCount(PtyGame& game, const std::string& needle, int count, int timeoutMs = 5000)
+{
+    for (int waited = 0; countOf(game.screen(), needle) < count && waited < timeoutMs; waited += 20)
+        game.drain(20);
+    return countOf(game.screen(), needle) == count;
+}
+
 bool exitedWith(int status, int code) { return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code; }
 bool killedBy(int status, int signal) { return status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == signal; }
 
@@ -83,10 +99,10 @@ TEST_F(Game, OffBoardMoveAndSpecialKeysMoveNothing)
 
     const int clearsBefore = countOf(game.screen(), clearScreen);
     game.send("\x1b[A");
-    game.drain(300);
-    EXPECT_EQ(countOf(game.screen(), clearScreen), clearsBefore + 2) << "an arrow key makes two passes";
+    EXPECT_TRUE(waitForCount(game, clearScreen, clearsBefore + 2)) << "an arrow key makes two passes";
     game.send("I\x03\x1b");
-    game.drain(300);
+    EXPECT_TRUE(waitForCount(game, clearScreen, clearsBefore + 5));
+    game.drain(100);
     EXPECT_EQ(countOf(game.screen(), clearScreen), clearsBefore + 5);
     EXPECT_EQ(game.screen().substr(game.screen().rfind(clearScreen)), passScreen(oneFromSolved));
     EXPECT_TRUE(game.running()) << "Ctrl+C while a key is awaited is an ordinary key";
@@ -159,8 +175,7 @@ TEST_P(KilledGame, LeavesTheTerminalAsItFoundIt)
     const termios own = game.terminalMode();
     game.send("\r");
     ASSERT_TRUE(game.waitFor(screen::inputIndent));
-    game.drain(50);
-    ASSERT_FALSE(game.terminalMode().c_lflag & ECHO) << "waiting for a key without echo";
+    ASSERT_TRUE(echoGoesOff(game)) << "waiting for a key without echo";
 
     ::kill(game.pid(), GetParam());
     EXPECT_TRUE(killedBy(game.waitExit(), GetParam()));
@@ -204,7 +219,7 @@ TEST_F(Game, SuspendGivesTheTerminalBackAndResumeTakesItAgain)
         return state() == wanted;
     };
 
-    ASSERT_FALSE(shell.terminalMode().c_lflag & ECHO);
+    ASSERT_TRUE(echoGoesOff(shell));
     ::kill(game, SIGTSTP);
     ASSERT_TRUE(waitForState("T"));
     EXPECT_EQ(shell.terminalMode().c_lflag, own.c_lflag);
@@ -212,9 +227,7 @@ TEST_F(Game, SuspendGivesTheTerminalBackAndResumeTakesItAgain)
 
     shell.send("fg\r"); // the shell gives the terminal back and continues the game
     ASSERT_TRUE(waitForState("S"));
-    for (int i = 0; i < 100 && (shell.terminalMode().c_lflag & ECHO); ++i)
-        ::usleep(10000);
-    EXPECT_FALSE(shell.terminalMode().c_lflag & ECHO) << "the key-read mode is back after resuming";
+    EXPECT_TRUE(echoGoesOff(shell)) << "the key-read mode is back after resuming";
     const std::size_t mark = shell.size();
     shell.send("j");
     EXPECT_TRUE(shell.waitFor(screen::winQuestion, mark));

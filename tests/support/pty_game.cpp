@@ -164,6 +164,9 @@ int PtyGame::waitExit(int timeoutMs)
         const pid_t done = ::waitpid(pid_, &status, WNOHANG);
         if (done == pid_) {
             status_ = status;
+            while (readSome(50)) {
+                // what the game wrote just before it ended is still in the terminal
+            }
             break;
         }
         if (msLeft(deadline) == 0)
