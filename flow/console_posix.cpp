@@ -238,9 +238,6 @@ int readKeyboardByte(unsigned char& byte, int timeoutMs)
     }
 }
 
-// The one owner of what a run changes: standard output's buffer and the
-// terminal's mode. Its destructor gives both back on every way out,
-// std::exit included; signals are covered by the handlers above.
 // How wide the terminal shows an ambiguous character, asked rather than
 // guessed: write one, ask where the cursor went (ESC [ 6 n), and wipe it.
 // The answer comes in as input, between key presses that may arrive
@@ -289,24 +286,20 @@ AmbiguousWidth measureAmbiguousWidth()
     return report.found && report.column == 3 ? AmbiguousWidth::wide : AmbiguousWidth::narrow;
 }
 
+// The one owner of what a run changes: standard output's buffer and the
+// terminal's mode. Its destructor gives both back on every way out,
+// std::exit included; signals are covered by the handlers above.
 struct Console {
-    ScreenBuffer screen{writeToScreen, writeToScreen};
-    std::streambuf* originalOut = nullptr;
+    ScreenOutput screen{writeToScreen, writeToScreen};
     bool screenIsTerminal = false;
     bool widthToMeasure = false;
-    bool opened = false;
 
     ~Console() { giveBack(); }
 
     void giveBack()
     {
-        if (!opened)
-            return;
-        std::cout.flush();
-        screen.finish();
+        screen.release();
         setMode(ownMode);
-        std::cout.rdbuf(originalOut);
-        opened = false;
     }
 };
 
@@ -323,15 +316,12 @@ namespace console {
 void open()
 {
     Console& c = theConsole();
-    if (c.opened)
-        return;
-    c.opened = true;
     c.screenIsTerminal = ::isatty(STDOUT_FILENO) == 1;
-    c.originalOut = std::cout.rdbuf(&c.screen);
+    c.screen.attach();
     openKeyboard();
     installSignalHandlers();
     if (localeIsUtf8()) {
-        c.screen.convertToUtf8();
+        c.screen.buffer().convertToUtf8();
         c.widthToMeasure = c.screenIsTerminal && keyboardFd >= 0;
     }
 }
@@ -347,7 +337,7 @@ void clearScreen()
     if (c.widthToMeasure) {
         // Once, on the first blank screen, before the first board.
         c.widthToMeasure = false;
-        c.screen.converter()->setWidth(measureAmbiguousWidth());
+        c.screen.buffer().converter()->setWidth(measureAmbiguousWidth());
     }
 }
 

@@ -79,23 +79,9 @@ bool consoleKeyboardPresent()
 // read with _getch, which sets the console's input mode for its own wait and
 // puts it back itself, so there is no mode of ours to restore.
 struct Console {
-    ScreenBuffer screen{writeStored, writeConverted};
-    std::streambuf* originalOut = nullptr;
+    ScreenOutput screen{writeStored, writeConverted};
     bool keyboardPresent = false;
     bool widthToMeasure = false;
-    bool opened = false;
-
-    ~Console() { giveBack(); }
-
-    void giveBack()
-    {
-        if (!opened)
-            return;
-        std::cout.flush();
-        screen.finish();
-        std::cout.rdbuf(originalOut);
-        opened = false;
-    }
 };
 
 Console& theConsole()
@@ -111,21 +97,18 @@ namespace console {
 void open()
 {
     Console& c = theConsole();
-    if (c.opened)
-        return;
-    c.opened = true;
     screenHandle = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
     screenIsConsole = screenHandle != INVALID_HANDLE_VALUE && GetConsoleMode(screenHandle, &mode);
-    c.originalOut = std::cout.rdbuf(&c.screen);
+    c.screen.attach();
     c.keyboardPresent = consoleKeyboardPresent();
     if (screenIsConsole && GetConsoleOutputCP() != 936) {
-        c.screen.convertToUtf8();
+        c.screen.buffer().convertToUtf8();
         c.widthToMeasure = true;
     }
 }
 
-void close() { theConsole().giveBack(); }
+void close() { theConsole().screen.release(); }
 
 void clearScreen()
 {
@@ -144,7 +127,7 @@ void clearScreen()
     SetConsoleCursorPosition(screenHandle, home);
     if (c.widthToMeasure) {
         c.widthToMeasure = false;
-        c.screen.converter()->setWidth(measureAmbiguousWidth());
+        c.screen.buffer().converter()->setWidth(measureAmbiguousWidth());
     }
 }
 

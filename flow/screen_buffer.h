@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <iostream>
 #include <memory>
 #include <streambuf>
 #include <string>
@@ -35,4 +36,39 @@ private:
     Writer writeConverted_;
     std::unique_ptr<GbkToUtf8> converter_;
     std::string converted_;
+};
+
+// Standard output through a screen buffer from attach() on, and back to what
+// it was at release() or at the latest when this goes.
+class ScreenOutput {
+public:
+    ScreenOutput(ScreenBuffer::Writer writeStored, ScreenBuffer::Writer writeConverted)
+        : buffer_(writeStored, writeConverted)
+    {
+    }
+    ~ScreenOutput() { release(); }
+    ScreenOutput(const ScreenOutput&) = delete;
+    ScreenOutput& operator=(const ScreenOutput&) = delete;
+
+    void attach()
+    {
+        if (previous_ == nullptr)
+            previous_ = std::cout.rdbuf(&buffer_);
+    }
+
+    void release()
+    {
+        if (previous_ == nullptr)
+            return;
+        std::cout.flush();
+        buffer_.finish();
+        std::cout.rdbuf(previous_);
+        previous_ = nullptr;
+    }
+
+    ScreenBuffer& buffer() { return buffer_; }
+
+private:
+    ScreenBuffer buffer_;
+    std::streambuf* previous_ = nullptr;
 };
