@@ -256,25 +256,11 @@ AmbiguousWidth measureAmbiguousWidth()
     CursorReport report;
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(cursorReportWaitMs);
-    while (got < sizeof answer) {
+    while (got < sizeof answer && !report.found) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0)
+        if (left <= 0 || readKeyboardByte(answer[got], static_cast<int>(left)) != 1)
             break;
-        pollfd ready{keyboardFd, POLLIN, 0};
-        const int polled = ::poll(&ready, 1, static_cast<int>(left));
-        if (polled < 0 && errno == EINTR)
-            continue;
-        if (polled <= 0)
-            break;
-        const ssize_t n = ::read(keyboardFd, answer + got, sizeof answer - got);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            break;
-        got += static_cast<std::size_t>(n);
-        report = findCursorReport(answer, got);
-        if (report.found)
-            break;
+        report = findCursorReport(answer, ++got);
     }
     writeAll(STDOUT_FILENO, wipe, sizeof wipe - 1);
     setMode(betweenKeysMode);

@@ -56,8 +56,6 @@ void appendUtf8(char32_t c, std::string& out)
 
 GbkToUtf8::GbkToUtf8() : known_(std::make_unique<char32_t[]>((lastLead - firstLead + 1) * trailCount)) {}
 
-GbkToUtf8::~GbkToUtf8() = default;
-
 char32_t GbkToUtf8::codePointOf(unsigned char lead, unsigned char trail)
 {
     char32_t& known = known_[(lead - firstLead) * trailCount + (trail - 0x40)];

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -19,7 +18,6 @@ enum class AmbiguousWidth { narrow, wide };
 class GbkToUtf8 {
 public:
     GbkToUtf8();
-    ~GbkToUtf8();
     GbkToUtf8(const GbkToUtf8&) = delete;
     GbkToUtf8& operator=(const GbkToUtf8&) = delete;
 

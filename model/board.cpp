@@ -55,9 +55,9 @@ void Board::deal(unsigned seed)
     // be solved, and a game has no other way out than a win. Exchanging two
     // tiles that are not the gap flips the permutation's parity and leaves the
     // gap where it is, which makes such a deal solvable.
-    if (isSolvable(arrangement()))
-        return;
     const Arrangement current = arrangement();
+    if (isSolvable(current))
+        return;
     int first = -1;
     for (int k = 0; k < tileCount; ++k) {
         if (current[k] == 0)
