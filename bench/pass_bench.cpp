@@ -14,7 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "support/pty_game.h"
+#include "display/screen_texts.h"
+#include "pty/pty_game.h"
+#include "support/gbk_text.h"
 
 namespace {
 
@@ -23,9 +25,7 @@ using Clock = std::chrono::steady_clock;
 // Where the cursor waits for a key, the last bytes of every pass: in GBK, or
 // in UTF-8 when the game runs in a UTF-8 locale (--utf8).
 bool utf8Locale = false;
-std::string indent = "\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1    "
-                     "\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1";
-const std::string utf8Indent = "\u3000\u3000\u3000\u3000\u3000    \u3000\u3000\u3000\u3000\u3000\u3000";
+std::string indent = screen::inputIndent;
 
 double secondsSince(Clock::time_point start)
 {
@@ -265,7 +265,7 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--utf8") == 0) {
             utf8Locale = true;
-            indent = utf8Indent;
+            indent = gbkToUtf8(screen::inputIndent, AmbiguousWidth::narrow);
         }
     }
     for (int i = 1; i < argc; ++i) {

@@ -1,15 +1,10 @@
 // Board::draw: the framed 4 x 4 grid with the step counter beside its middle line.
 #include <iostream>
 
-#include "../model/board.h"
+#include "model/board.h"
+#include "screen_texts.h"
 
 namespace {
-
-// Every line opens with this indent: five ideographic spaces, four spaces,
-// three ideographic spaces (20 columns).
-constexpr char gridIndent[] = "\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1"
-                              "    "
-                              "\xA1\xA1\xA1\xA1\xA1\xA1";
 
 // The frame in GBK; each character is two bytes and two columns.
 constexpr char topLine[] = "\xA9\xB0"                                 // ┌
@@ -30,18 +25,18 @@ void Board::draw() const { draw(std::cout); }
 
 void Board::draw(std::ostream& out) const
 {
-    out << gridIndent << topLine << std::endl;
+    out << screen::gridIndent << topLine << std::endl;
     for (int row = 1; row <= 4; ++row) {
-        out << gridIndent << stroke;
+        out << screen::gridIndent << stroke;
         for (int column = 1; column <= 4; ++column)
             out << *cells[row][column] << stroke;
         out << std::endl;
         if (row == 4)
             break;
-        out << gridIndent << separatorLine;
+        out << screen::gridIndent << separatorLine;
         if (row == 2)
             out << stepLabel << steps;
         out << std::endl;
     }
-    out << gridIndent << bottomLine << std::endl;
+    out << screen::gridIndent << bottomLine << std::endl;
 }

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <iostream>
 
-#include "console.h"
+#include "console/console.h"
 #include "model/board.h"
-#include "screen_texts.h"
+#include "display/screen_texts.h"
 
 namespace {
 

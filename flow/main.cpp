@@ -1,5 +1,5 @@
 // Program entry: opens the console, runs the games, gives the console back.
-#include "console.h"
+#include "console/console.h"
 #include "game.h"
 
 int main()

@@ -40,6 +40,12 @@ void Board::shuffle() { deal(static_cast<unsigned>(std::time(nullptr))); }
 void Board::deal(unsigned seed)
 {
     steps = 0;
+    drawExchanges(seed);
+    makeSolvable();
+}
+
+void Board::drawExchanges(unsigned seed)
+{
     std::srand(seed);
     for (int attempt = 0; attempt < swapAttempts; ++attempt) {
         const int row1 = drawCoordinate();
@@ -50,11 +56,14 @@ void Board::deal(unsigned seed)
             continue;
         swapCells(row1, column1, row2, column2);
     }
+}
 
-    // Any two cells may be exchanged, so about half of all deals could never
-    // be solved, and a game has no other way out than a win. Exchanging two
-    // tiles that are not the gap flips the permutation's parity and leaves the
-    // gap where it is, which makes such a deal solvable.
+// Any two cells may be exchanged, so about half of all deals could never be
+// solved, and a game has no other way out than a win. Exchanging two tiles
+// that are not the gap flips the permutation's parity and leaves the gap where
+// it is, which makes such a deal solvable.
+void Board::makeSolvable()
+{
     const Arrangement current = arrangement();
     if (isSolvable(current))
         return;

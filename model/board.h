@@ -43,6 +43,9 @@ public:
     std::int32_t stepCount() const { return steps; }
 
 private:
+    // The deal's two steps: the drawn exchanges, then the repair if needed.
+    void drawExchanges(unsigned seed);
+    void makeSolvable();
     void swapCells(int row1, int column1, int row2, int column2);
 
     // Rows and columns 1 to 4 hold the tiles; row 0 and column 0 stay null.

@@ -4,7 +4,6 @@ include(GNUInstallDirs)
 # Games go to <prefix>/games, as Debian and the FHS place them.
 set(TAVRELIN_INSTALL_GAMESDIR "games" CACHE STRING "Where the game binary goes, under the prefix")
 
-set(TAVRELIN_VERSION "${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}")
 set(packaged ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/tavrelin.6 ${packaged}/tavrelin.6 @ONLY)
 configure_file(${CMAKE_CURRENT_LIST_DIR}/changelog.Debian ${packaged}/changelog.Debian @ONLY)

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "flow/cursor_report.h"
+#include "console/cursor_report.h"
 
 namespace {
 void check(bool condition)

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "flow/key_decoder.h"
+#include "console/key_decoder.h"
 
 namespace {
 

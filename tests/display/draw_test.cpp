@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include "display/screen_texts.h"
 #include "model/board.h"
 #include "support/cout_capture.h"
 
 namespace {
 
-const std::string indent = std::string("\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1") + "    " +
-                           "\xA1\xA1\xA1\xA1\xA1\xA1";
+const std::string indent = screen::gridIndent;
 const std::string H = "\xA9\xA4", V = "\xA9\xA6";
 
 std::string label(int tile) { return tileLabels[tile]; }

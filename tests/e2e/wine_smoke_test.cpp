@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-#include "support/pty_game.h"
+#include "pty/pty_game.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The console on Windows: the console API for the screen, _getch for keys.
-#include "console.h"
+#include "console/console.h"
 
 #include <windows.h>
 
@@ -9,8 +9,9 @@
 #include <iostream>
 #include <string>
 
-#include "gbk_to_utf8.h"
-#include "screen_buffer.h"
+#include "console/first_clear.h"
+#include "console/gbk_to_utf8.h"
+#include "console/screen_buffer.h"
 
 namespace {
 
@@ -54,12 +55,14 @@ AmbiguousWidth measureAmbiguousWidth()
     if (!GetConsoleScreenBufferInfo(screenHandle, &before))
         return AmbiguousWidth::narrow;
     const COORD lineStart{0, before.dwCursorPosition.Y};
-    SetConsoleCursorPosition(screenHandle, lineStart);
+    // Should any of these calls fail, the cursor position read back says so
+    // (no move: narrow), and the blanking only tidies a line the board covers.
+    (void)SetConsoleCursorPosition(screenHandle, lineStart);
     DWORD written = 0;
-    WriteConsoleW(screenHandle, L"\x2500", 1, &written, nullptr);
+    (void)WriteConsoleW(screenHandle, L"\x2500", 1, &written, nullptr);
     const bool measured = GetConsoleScreenBufferInfo(screenHandle, &after);
-    FillConsoleOutputCharacterW(screenHandle, L' ', 2, lineStart, &written);
-    SetConsoleCursorPosition(screenHandle, before.dwCursorPosition);
+    (void)FillConsoleOutputCharacterW(screenHandle, L' ', 2, lineStart, &written);
+    (void)SetConsoleCursorPosition(screenHandle, before.dwCursorPosition);
     return measured && after.dwCursorPosition.X == 2 ? AmbiguousWidth::wide : AmbiguousWidth::narrow;
 }
 
@@ -81,7 +84,7 @@ bool consoleKeyboardPresent()
 struct Console {
     ScreenOutput screen{writeStored, writeConverted};
     bool keyboardPresent = false;
-    bool widthToMeasure = false;
+    FirstClearMeasurement width;
 };
 
 Console& theConsole()
@@ -104,7 +107,7 @@ void open()
     c.keyboardPresent = consoleKeyboardPresent();
     if (screenIsConsole && GetConsoleOutputCP() != 936) {
         c.screen.buffer().convertToUtf8();
-        c.widthToMeasure = true;
+        c.width.arm(c.screen.buffer().converter(), measureAmbiguousWidth);
     }
 }
 
@@ -122,13 +125,11 @@ void clearScreen()
     const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
     const COORD home{0, 0};
     DWORD written = 0;
-    FillConsoleOutputCharacterW(screenHandle, L' ', cells, home, &written);
-    FillConsoleOutputAttribute(screenHandle, info.wAttributes, cells, home, &written);
-    SetConsoleCursorPosition(screenHandle, home);
-    if (c.widthToMeasure) {
-        c.widthToMeasure = false;
-        c.screen.buffer().converter()->setWidth(measureAmbiguousWidth());
-    }
+    // A clear that fails leaves the new text below the old: the game goes on.
+    (void)FillConsoleOutputCharacterW(screenHandle, L' ', cells, home, &written);
+    (void)FillConsoleOutputAttribute(screenHandle, info.wAttributes, cells, home, &written);
+    (void)SetConsoleCursorPosition(screenHandle, home);
+    c.width.afterClear();
 }
 
 int readKey()

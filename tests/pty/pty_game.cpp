@@ -1,4 +1,4 @@
-// The pseudo-terminal harness for end-to-end tests.
+// The pseudo-terminal driver shared by the end-to-end tests and the benchmark.
 #include "pty_game.h"
 
 #include <fcntl.h>

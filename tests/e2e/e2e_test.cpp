@@ -10,11 +10,11 @@
 
 #include <gtest/gtest.h>
 
-#include "flow/gbk_to_utf8.h"
-#include "flow/screen_texts.h"
+#include "display/screen_texts.h"
 #include "model/board.h"
 #include "support/columns.h"
-#include "support/pty_game.h"
+#include "support/gbk_text.h"
+#include "pty/pty_game.h"
 
 namespace {
 
@@ -52,15 +52,16 @@ bool exitedWith(int status, int code) { return status != -1 && WIFEXITED(status)
 bool killedBy(int status, int signal) { return status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == signal; }
 
 // The game built with a known deal: the first deal is one "j" from solved.
+PtyGame::Options scripted(const char* locale = "C")
+{
+    PtyGame::Options options;
+    options.binary = TAVRELIN_SCRIPTED_BINARY;
+    options.environment = {std::string("LC_ALL=") + locale, "TERM=xterm"};
+    return options;
+}
+
 class Game : public testing::Test {
 protected:
-    static PtyGame::Options scripted()
-    {
-        PtyGame::Options options;
-        options.binary = TAVRELIN_SCRIPTED_BINARY;
-        return options;
-    }
-
     // From launch to the first key wait.
     void startGame(PtyGame& game)
     {
@@ -300,23 +301,32 @@ TEST_F(Game, OutputPipeClosedEarlyEndsTheRunWithTheTerminalRestored)
     EXPECT_EQ(game.terminalMode().c_lflag, own.c_lflag);
 }
 
-TEST_F(Game, HangUpWhileWaitingForAKeyEndsTheRun)
-{
-    PtyGame game(scripted());
-    startGame(game);
-    game.hangUp();
-    EXPECT_TRUE(killedBy(game.waitExit(2000), SIGHUP));
-}
+// The terminal hung up while a key is awaited: the run ends, by the signal
+// or, when the hang-up is ignored (nohup), with status 1; never spinning.
+struct HangUpCase {
+    const char* name;
+    bool ignored;
+};
 
-TEST_F(Game, HangUpIgnoredStillEndsTheRunWithStatusOne)
+class HungUpGame : public Game, public testing::WithParamInterface<HangUpCase> {};
+
+TEST_P(HungUpGame, EndsTheRun)
 {
     PtyGame::Options options = scripted();
-    options.ignoreHangUp = true;
+    options.ignoreHangUp = GetParam().ignored;
     PtyGame game(options);
     startGame(game);
     game.hangUp();
-    EXPECT_TRUE(exitedWith(game.waitExit(2000), 1)) << "a keyboard that is gone is not read for ever";
+    const int status = game.waitExit(2000);
+    if (GetParam().ignored)
+        EXPECT_TRUE(exitedWith(status, 1)) << "a keyboard that is gone is not read for ever";
+    else
+        EXPECT_TRUE(killedBy(status, SIGHUP));
 }
+
+INSTANTIATE_TEST_SUITE_P(HangUp, HungUpGame,
+                         testing::Values(HangUpCase{"signalled", false}, HangUpCase{"ignored", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Game, InputFileWithoutFinalNewline)
 {
@@ -346,31 +356,18 @@ struct TerminalKind {
     AmbiguousWidth shown;
 };
 
-class Utf8Terminal : public testing::TestWithParam<TerminalKind> {
-protected:
-    static std::string utf8(const std::string& gbk, AmbiguousWidth width)
-    {
-        GbkToUtf8 converter;
-        converter.setWidth(width);
-        std::string out;
-        converter.convert(gbk.data(), gbk.size(), out);
-        return out;
-    }
-};
+class Utf8Terminal : public testing::TestWithParam<TerminalKind> {};
 
 TEST_P(Utf8Terminal, BoardStaysAlignedAndTheGameGoesOn)
 {
     const AmbiguousWidth width = GetParam().shown;
-    PtyGame::Options options;
-    options.binary = TAVRELIN_SCRIPTED_BINARY;
-    options.environment = {"LC_ALL=C.UTF-8", "TERM=xterm"};
-    PtyGame game(options);
-    ASSERT_TRUE(game.waitFor(utf8(screen::startPrompt, width)));
+    PtyGame game(scripted("C.UTF-8"));
+    ASSERT_TRUE(game.waitFor(gbkToUtf8(screen::startPrompt, width)));
     game.send("\r");
     ASSERT_TRUE(game.waitFor("\x1b[6n"));
     game.send(GetParam().answer);
     const std::size_t asked = game.screen().find("\x1b[6n");
-    ASSERT_TRUE(game.waitFor(utf8(screen::inputIndent, width), asked));
+    ASSERT_TRUE(game.waitFor(gbkToUtf8(screen::inputIndent, width), asked));
     game.drain(150);
 
     const std::string text = game.screen();
@@ -386,7 +383,7 @@ TEST_P(Utf8Terminal, BoardStaysAlignedAndTheGameGoesOn)
 
     const std::size_t mark = game.size();
     game.send("j");
-    ASSERT_TRUE(game.waitFor(utf8(screen::winQuestion, width), mark));
+    ASSERT_TRUE(game.waitFor(gbkToUtf8(screen::winQuestion, width), mark));
     game.send("n\r\r");
     EXPECT_TRUE(exitedWith(game.waitExit(), 0));
 }
@@ -401,10 +398,7 @@ INSTANTIATE_TEST_SUITE_P(Kinds, Utf8Terminal,
 
 TEST(Utf8Keys, KeysTypedWhileTheTerminalIsMeasuredAreKept)
 {
-    PtyGame::Options options;
-    options.binary = TAVRELIN_SCRIPTED_BINARY;
-    options.environment = {"LC_ALL=C.UTF-8", "TERM=xterm"};
-    PtyGame game(options);
+    PtyGame game(scripted("C.UTF-8"));
     ASSERT_TRUE(game.waitFor("..."));
     game.send("\r");
     ASSERT_TRUE(game.waitFor("\x1b[6n"));
@@ -414,9 +408,7 @@ TEST(Utf8Keys, KeysTypedWhileTheTerminalIsMeasuredAreKept)
 
 TEST(GbkLocale, AsksTheTerminalNothing)
 {
-    PtyGame::Options options;
-    options.binary = TAVRELIN_SCRIPTED_BINARY;
-    PtyGame game(options);
+    PtyGame game(scripted());
     ASSERT_TRUE(game.waitFor(screen::startPrompt));
     game.send("\r");
     ASSERT_TRUE(game.waitFor(screen::inputIndent));

@@ -5,21 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include "flow/gbk_to_utf8.h"
+#include "console/gbk_to_utf8.h"
 #include "model/board.h"
 #include "support/columns.h"
+#include "support/gbk_text.h"
 
 namespace {
-
-std::string convert(const std::string& gbk, AmbiguousWidth width)
-{
-    GbkToUtf8 converter;
-    converter.setWidth(width);
-    std::string out;
-    converter.convert(gbk.data(), gbk.size(), out);
-    converter.finish(out);
-    return out;
-}
 
 struct CharacterCase {
     const char* gbk;
@@ -31,8 +22,8 @@ class ConvertsCharacter : public testing::TestWithParam<CharacterCase> {};
 
 TEST_P(ConvertsCharacter, ForBothWidths)
 {
-    EXPECT_EQ(convert(GetParam().gbk, AmbiguousWidth::wide), GetParam().wide);
-    EXPECT_EQ(convert(GetParam().gbk, AmbiguousWidth::narrow), GetParam().narrow);
+    EXPECT_EQ(gbkToUtf8(GetParam().gbk, AmbiguousWidth::wide), GetParam().wide);
+    EXPECT_EQ(gbkToUtf8(GetParam().gbk, AmbiguousWidth::narrow), GetParam().narrow);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -52,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(GbkToUtf8, ACharacterSplitAcrossWritesComesOutWhole)
 {
     const std::string gbk = "\xA9\xB0\xA9\xA4 \xB0\xB4\xBC\xFC:i \xA2\xBA";
-    const std::string whole = convert(gbk, AmbiguousWidth::narrow);
+    const std::string whole = gbkToUtf8(gbk, AmbiguousWidth::narrow);
     for (std::size_t cut = 0; cut <= gbk.size(); ++cut) {
         GbkToUtf8 converter;
         std::string out;
@@ -82,7 +73,7 @@ TEST(GbkToUtf8, BadBytesBecomeReplacementsAndTheTextGoesOn)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.gbk));
-        EXPECT_EQ(convert(c.gbk, AmbiguousWidth::wide), c.utf8);
+        EXPECT_EQ(gbkToUtf8(c.gbk, AmbiguousWidth::wide), c.utf8);
     }
 }
 
@@ -98,8 +89,8 @@ TEST(GbkToUtf8, PairsTheSystemDoesNotKnowBecomeReplacements)
                 unknown = {static_cast<char>(lead), static_cast<char>(trail)};
     if (unknown.empty())
         GTEST_SKIP() << "this system names every well-formed pair";
-    EXPECT_EQ(convert(unknown + "ok", AmbiguousWidth::wide), "\uFFFDok");
-    EXPECT_EQ(convert(unknown + "\xA1\xA1", AmbiguousWidth::narrow), "\uFFFD\u3000");
+    EXPECT_EQ(gbkToUtf8(unknown + "ok", AmbiguousWidth::wide), "\uFFFDok");
+    EXPECT_EQ(gbkToUtf8(unknown + "\xA1\xA1", AmbiguousWidth::narrow), "\uFFFD\u3000");
 }
 
 TEST(GbkToUtf8, TheBoardKeepsItsColumnsOnEitherTerminal)
@@ -109,7 +100,7 @@ TEST(GbkToUtf8, TheBoardKeepsItsColumnsOnEitherTerminal)
     std::ostringstream gbk;
     board.draw(gbk);
     for (const auto& [width, columns] : {std::pair{AmbiguousWidth::narrow, 1}, std::pair{AmbiguousWidth::wide, 2}}) {
-        std::istringstream lines(convert(gbk.str(), width));
+        std::istringstream lines(gbkToUtf8(gbk.str(), width));
         int count = 0;
         for (std::string line; std::getline(lines, line); ++count)
             EXPECT_EQ(strokeColumns(line, columns), (std::vector<int>{21, 25, 29, 33, 37})) << line;

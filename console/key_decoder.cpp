@@ -79,70 +79,76 @@ DecodedKey KeyQueue::pop()
 void KeyDecoder::feed(unsigned char byte, KeyQueue& out)
 {
     switch (state_) {
-    case State::ground:
+    case State::ground: feedGround(byte, out); return;
+    case State::escape: feedEscape(byte, out); return;
+    case State::csi: feedCsi(byte, out); return;
+    case State::ss3: feedSs3(byte, out); return;
+    case State::linuxFunction: feedLinuxFunction(byte, out); return;
+    }
+}
+
+void KeyDecoder::feedEscape(unsigned char byte, KeyQueue& out)
+{
+    if (byte == '[') {
+        state_ = State::csi;
+        paramLength_ = 0;
+        oddSequence_ = false;
+    } else if (byte == 'O') {
+        state_ = State::ss3;
+    } else if (byte == keycode::escape) {
+        pushKey(out, keycode::escape); // the first Esc stood alone; the second may begin a sequence
+    } else if (byte >= 0x20 && byte <= 0x7E) {
+        pushUnnamed(out); // Alt with a printable key
+        state_ = State::ground;
+    } else {
+        pushKey(out, keycode::escape);
+        state_ = State::ground;
         feedGround(byte, out);
-        return;
+    }
+}
 
-    case State::escape:
-        if (byte == '[') {
-            state_ = State::csi;
-            paramLength_ = 0;
-            oddSequence_ = false;
-        } else if (byte == 'O') {
-            state_ = State::ss3;
-        } else if (byte == keycode::escape) {
-            pushKey(out, keycode::escape); // the first Esc stood alone; the second may begin a sequence
-        } else if (byte >= 0x20 && byte <= 0x7E) {
-            pushUnnamed(out); // Alt with a printable key
-            state_ = State::ground;
-        } else {
-            pushKey(out, keycode::escape);
-            state_ = State::ground;
-            feedGround(byte, out);
-        }
-        return;
-
-    case State::csi:
-        if (byte == '[' && paramLength_ == 0 && !oddSequence_) {
-            state_ = State::linuxFunction; // the Linux console's F1 to F5: ESC [ [ A to E
-        } else if (isParameterByte(byte)) {
-            if (paramLength_ + 1 < sizeof params_)
-                params_[paramLength_++] = static_cast<char>(byte);
-            else
-                oddSequence_ = true;
-        } else if (isIntermediateByte(byte)) {
+void KeyDecoder::feedCsi(unsigned char byte, KeyQueue& out)
+{
+    if (byte == '[' && paramLength_ == 0 && !oddSequence_) {
+        state_ = State::linuxFunction; // the Linux console's F1 to F5: ESC [ [ A to E
+    } else if (isParameterByte(byte)) {
+        if (paramLength_ + 1 < sizeof params_)
+            params_[paramLength_++] = static_cast<char>(byte);
+        else
             oddSequence_ = true;
-        } else if (isFinalByte(byte)) {
-            finishCsi(byte, out);
-        } else {
-            abandon(byte, out);
-        }
-        return;
+    } else if (isIntermediateByte(byte)) {
+        oddSequence_ = true;
+    } else if (isFinalByte(byte)) {
+        finishCsi(byte, out);
+    } else {
+        abandon(byte, out);
+    }
+}
 
-    case State::ss3:
-        if (isFinalByte(byte)) {
-            state_ = State::ground;
-            if (byte >= 'P' && byte <= 'S')
-                pushPair(out, keycode::prefixFunction, keycode::f1 + (byte - 'P'));
-            else if (!pushLetterKey(byte, out))
-                pushUnnamed(out);
-        } else {
-            abandon(byte, out);
-        }
-        return;
-
-    case State::linuxFunction:
-        if (isFinalByte(byte)) {
-            state_ = State::ground;
-            if (byte >= 'A' && byte <= 'E')
-                pushPair(out, keycode::prefixFunction, keycode::f1 + (byte - 'A'));
-            else
-                pushUnnamed(out);
-        } else {
-            abandon(byte, out);
-        }
+void KeyDecoder::feedSs3(unsigned char byte, KeyQueue& out)
+{
+    if (!isFinalByte(byte)) {
+        abandon(byte, out);
         return;
     }
+    state_ = State::ground;
+    if (byte >= 'P' && byte <= 'S')
+        pushPair(out, keycode::prefixFunction, keycode::f1 + (byte - 'P'));
+    else if (!pushLetterKey(byte, out))
+        pushUnnamed(out);
+}
+
+void KeyDecoder::feedLinuxFunction(unsigned char byte, KeyQueue& out)
+{
+    if (!isFinalByte(byte)) {
+        abandon(byte, out);
+        return;
+    }
+    state_ = State::ground;
+    if (byte >= 'A' && byte <= 'E')
+        pushPair(out, keycode::prefixFunction, keycode::f1 + (byte - 'A'));
+    else
+        pushUnnamed(out);
 }
 
 void KeyDecoder::timeout(KeyQueue& out)

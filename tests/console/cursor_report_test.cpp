@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "flow/cursor_report.h"
+#include "console/cursor_report.h"
 
 namespace {
 

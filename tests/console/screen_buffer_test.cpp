@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "flow/screen_buffer.h"
+#include "console/screen_buffer.h"
 
 namespace {
 

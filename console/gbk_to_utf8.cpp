@@ -2,6 +2,8 @@
 // file frames the double-byte characters and fits them to the terminal.
 #include "gbk_to_utf8.h"
 
+#include "utf8.h"
+
 namespace {
 
 constexpr char32_t replacement = 0xFFFD;
@@ -34,25 +36,6 @@ bool hasArmToTheRight(char32_t c)
 }
 
 } // namespace
-
-void appendUtf8(char32_t c, std::string& out)
-{
-    if (c < 0x80) {
-        out += static_cast<char>(c);
-    } else if (c < 0x800) {
-        out += static_cast<char>(0xC0 | (c >> 6));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else if (c < 0x10000) {
-        out += static_cast<char>(0xE0 | (c >> 12));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (c >> 18));
-        out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (c & 0x3F));
-    }
-}
 
 GbkToUtf8::GbkToUtf8() : known_(std::make_unique<char32_t[]>((lastLead - firstLead + 1) * trailCount)) {}
 

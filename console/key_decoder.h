@@ -56,7 +56,12 @@ public:
 private:
     enum class State { ground, escape, csi, ss3, linuxFunction };
 
+    // One function per state: what the byte means there.
     void feedGround(unsigned char byte, KeyQueue& out);
+    void feedEscape(unsigned char byte, KeyQueue& out);
+    void feedCsi(unsigned char byte, KeyQueue& out);
+    void feedSs3(unsigned char byte, KeyQueue& out);
+    void feedLinuxFunction(unsigned char byte, KeyQueue& out);
     void finishCsi(unsigned char final, KeyQueue& out);
     void abandon(unsigned char byte, KeyQueue& out);
 

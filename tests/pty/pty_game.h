@@ -1,4 +1,4 @@
-// Runs the real game binary on a pseudo-terminal: keys in, screen bytes out.
+// Runs a program (the game, or a shell) on a pseudo-terminal: keys in, screen bytes out.
 #pragma once
 
 #include <sys/types.h>

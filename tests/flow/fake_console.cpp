@@ -3,7 +3,7 @@
 
 #include <iostream>
 
-#include "flow/console.h"
+#include "console/console.h"
 
 namespace fakeConsole {
 std::deque<int> keys;

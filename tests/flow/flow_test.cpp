@@ -6,51 +6,14 @@
 #include <gtest/gtest.h>
 
 #include "flow/game.h"
-#include "flow/gbk_to_utf8.h"
-#include "flow/screen_texts.h"
+#include "display/screen_texts.h"
 #include "model/board.h"
 #include "support/cout_capture.h"
-#include "support/fake_console.h"
+#include "fake_console.h"
 
 namespace {
 
 const std::string clear = fakeConsole::clearMarker;
-
-// Through the system's GBK conversion, with nothing fitted to a narrow terminal.
-std::string gbkToUtf8(const std::string& gbk)
-{
-    GbkToUtf8 converter;
-    converter.setWidth(AmbiguousWidth::wide);
-    std::string out;
-    converter.convert(gbk.data(), gbk.size(), out);
-    converter.finish(out);
-    return out;
-}
-
-// The texts read back as the player sees them, and as wide as they are long.
-TEST(ScreenTexts, ReadAsWrittenAndAreAsWideAsTheirBytes)
-{
-    const std::string ideo = "\u3000";
-    const std::string ideo5 = ideo + ideo + ideo + ideo + ideo;
-    const struct {
-        const char* gbk;
-        std::string utf8;
-        std::size_t bytes;
-    } texts[] = {
-        {screen::bannerLine, std::string(18, ' ') + "Tavrelin  v1.0", 32},
-        {screen::ruleLine, std::string(20, ' ') + "顺序排列1-15数字为赢", 40},
-        {screen::startPrompt, ideo5 + "    " + ideo + ideo + ideo + "开始游戏(按任意键继续)...", 45},
-        {screen::nextGamePrompt, ideo5 + "   " + ideo + ideo + ideo + ideo + "    按任意键开始下一盘...", 46},
-        {screen::keyHelp, ideo5 + "    " + ideo + "     按键介绍--上:i 下:k 左:j 右:l ", 51},
-        {screen::inputIndent, ideo5 + "    " + ideo5 + ideo, 26},
-        {screen::winQuestion, ideo5 + "    " + ideo + "     您赢了,是否继续下一次游戏（Y/N）: ", 55},
-    };
-    for (const auto& text : texts) {
-        SCOPED_TRACE(text.utf8);
-        EXPECT_EQ(gbkToUtf8(text.gbk), text.utf8);
-        EXPECT_EQ(std::string(text.gbk).size(), text.bytes);
-    }
-}
 
 class Flow : public testing::Test {
 protected:

@@ -22,7 +22,6 @@ public:
     GbkToUtf8& operator=(const GbkToUtf8&) = delete;
 
     void setWidth(AmbiguousWidth width) { width_ = width; }
-    AmbiguousWidth width() const { return width_; }
 
     // Appends the UTF-8 for a piece of GBK text to `out`. A lead byte at the
     // end of the piece waits for the next one.
@@ -39,9 +38,6 @@ private:
     AmbiguousWidth width_ = AmbiguousWidth::narrow;
     int heldLead_ = -1;
 };
-
-// Appends the UTF-8 encoding of a code point.
-void appendUtf8(char32_t codePoint, std::string& out);
 
 inline constexpr char32_t notGbk = 0xFFFFFFFF;
 

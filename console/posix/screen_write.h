@@ -1,0 +1,7 @@
+// Writing bytes to standard output whole, across short writes and signals.
+#pragma once
+
+#include <cstddef>
+
+// False when the bytes could not all be written.
+bool writeToScreen(const char* data, std::size_t size);

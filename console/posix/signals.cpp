@@ -1,0 +1,73 @@
+// Signals that end or stop the run: the terminal's own mode goes back first.
+#include <cerrno>
+#include <csignal>
+
+#include <signal.h>
+
+#include "terminal.h"
+
+namespace posixTerminal {
+
+namespace {
+
+// Kills that end the run: the terminal's own mode first, then the signal's
+// default effect.
+constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+
+void restoreThenDie(int signal)
+{
+    if (keyboard() >= 0 && currentMode() != ownMode)
+        applyMode(ownMode);
+    std::signal(signal, SIG_DFL);
+    ::raise(signal); // delivered once this handler returns
+}
+
+void suspend(int)
+{
+    const int savedErrno = errno;
+    const Mode mode = currentMode();
+    if (keyboard() >= 0 && mode != ownMode)
+        applyMode(ownMode);
+
+    // Stop for real, with the default action; execution resumes here on SIGCONT.
+    std::signal(SIGTSTP, SIG_DFL);
+    sigset_t stop;
+    sigemptyset(&stop);
+    sigaddset(&stop, SIGTSTP);
+    ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
+    ::raise(SIGTSTP);
+    ::sigprocmask(SIG_BLOCK, &stop, nullptr);
+
+    struct sigaction again {};
+    again.sa_handler = suspend;
+    again.sa_flags = SA_RESTART;
+    sigemptyset(&again.sa_mask);
+    ::sigaction(SIGTSTP, &again, nullptr);
+    if (keyboard() >= 0 && mode != ownMode)
+        applyMode(mode);
+    errno = savedErrno;
+}
+
+} // namespace
+
+void installSignalHandlers()
+{
+    struct sigaction ending {};
+    ending.sa_handler = restoreThenDie;
+    sigemptyset(&ending.sa_mask);
+    for (int signal : endingSignals) {
+        struct sigaction previous {};
+        ::sigaction(signal, nullptr, &previous);
+        // A kill the shell told us to ignore (nohup, a background job) stays ignored.
+        if (previous.sa_handler == SIG_IGN && signal != SIGPIPE)
+            continue;
+        ::sigaction(signal, &ending, nullptr);
+    }
+    struct sigaction stop {};
+    stop.sa_handler = suspend;
+    stop.sa_flags = SA_RESTART;
+    sigemptyset(&stop.sa_mask);
+    ::sigaction(SIGTSTP, &stop, nullptr);
+}
+
+} // namespace posixTerminal

@@ -1,0 +1,86 @@
+// Terminal modes: read once with the keyboard, switched with one system call.
+#include "terminal.h"
+
+#include <csignal>
+#include <cstring>
+
+#include <fcntl.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace posixTerminal {
+
+namespace {
+
+// The signal handlers read these, so they are plain statics.
+int keyboardFd = -1;
+termios modes[3];
+volatile std::sig_atomic_t recordedMode = ownMode;
+
+// One system call per switch. glibc's tcsetattr reads the mode back before and
+// after setting it (three calls); on Linux the modes were read with TCGETS in
+// the kernel's own layout, so they go back with one TCSETS. Both are safe in a
+// signal handler.
+#if defined(__linux__) && (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || defined(__arm__) || \
+                           defined(__riscv))
+#define TAVRELIN_KERNEL_TERMIOS 1 // the C library's termios begins with the kernel's own layout
+#endif
+
+bool readOwnMode()
+{
+#if defined(TAVRELIN_KERNEL_TERMIOS)
+    std::memset(&modes[ownMode], 0, sizeof modes[ownMode]);
+    return ::ioctl(keyboardFd, TCGETS, &modes[ownMode]) == 0;
+#else
+    return ::tcgetattr(keyboardFd, &modes[ownMode]) == 0;
+#endif
+}
+
+} // namespace
+
+int keyboard() { return keyboardFd; }
+
+bool openKeyboard()
+{
+    keyboardFd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (keyboardFd < 0)
+        return false;
+    if (!readOwnMode()) {
+        ::close(keyboardFd);
+        keyboardFd = -1;
+        return false;
+    }
+    termios keyWait = modes[ownMode];
+    keyWait.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
+    keyWait.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
+    keyWait.c_cc[VMIN] = 1;
+    keyWait.c_cc[VTIME] = 0;
+    modes[keyWaitMode] = keyWait;
+    modes[betweenKeysMode] = keyWait;
+    modes[betweenKeysMode].c_lflag |= ISIG;
+    return true;
+}
+
+void applyMode(Mode mode)
+{
+    // A terminal that refuses a mode leaves the game playable, only with echo
+    // or signal keys as they were; there is nothing better to do about it.
+#if defined(TAVRELIN_KERNEL_TERMIOS)
+    (void)::ioctl(keyboardFd, TCSETS, &modes[mode]);
+#else
+    (void)::tcsetattr(keyboardFd, TCSANOW, &modes[mode]);
+#endif
+}
+
+void setMode(Mode mode)
+{
+    if (keyboardFd < 0 || recordedMode == mode)
+        return;
+    recordedMode = mode;
+    applyMode(mode);
+}
+
+Mode currentMode() { return static_cast<Mode>(recordedMode); }
+
+} // namespace posixTerminal
