@@ -1,4 +1,4 @@
-// The console as the game needs it; each platform implements this in a file of its own.
+// The console as the game needs it; each platform implements this in a folder of its own.
 #pragma once
 
 namespace console {
@@ -8,21 +8,30 @@ namespace console {
 // the handlers that give the terminal back if the run is killed.
 void open();
 
-// Gives the terminal back exactly as it was found and flushes what is
+// Gives the terminal back exactly as it was found and writes what is
 // pending. Safe to call more than once.
 void close();
 
+// A game starts: called right after the line read that starts it. From here
+// to the win question the keyboard belongs to the game: nothing typed is
+// echoed or edited, and keys typed ahead wait for the key reads.
+void startGame();
+
 // Blanks the screen and puts the cursor top left; does nothing when
-// standard output is not a screen.
+// standard output is not a screen. On a terminal the clear goes out with the
+// rest of the pass, when the game next waits.
 void clearScreen();
 
-// Waits for one key press on the keyboard (never standard input) without
-// echo: a byte, or for a special key a prefix 0 or 224 now and its own code
-// on the next call. -1 when there is no keyboard or it can no longer be read.
+// Puts everything written since the last wait on the screen, then waits for
+// one key press on the keyboard (never standard input) without echo: a byte,
+// or for a special key a prefix 0 or 224 now and its own code on the next
+// call. -1 when there is no keyboard or it can no longer be read.
 int readKey();
 
-// Called before every read of standard input: the terminal's own line mode
-// is back, so the player sees and edits what they type.
+// Called before every read of standard input: what is written is on the
+// screen, and the terminal's own line mode is back, so the player sees and
+// edits what they type. Ending a game, keys typed ahead of the win question
+// are handed to that line as if typed after it.
 void prepareLineRead();
 
 } // namespace console

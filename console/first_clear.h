@@ -1,33 +1,27 @@
-// Measuring how wide the terminal draws ambiguous characters: once, on the first blank screen.
+// Measuring the terminal once, on the first blank screen.
 #pragma once
 
-#include "gbk_to_utf8.h"
-
-// Each console knows how to measure; when is the same for all: on the first
-// cleared screen, before the first board, so that the measuring character
-// lands where nothing is drawn yet.
-class FirstClearMeasurement {
+// Each console knows how to measure how wide its terminal draws ambiguous
+// characters; when is the same for all: on the first cleared screen, before
+// the first board, so that the measuring character lands where nothing is
+// drawn yet.
+class FirstClear {
 public:
-    using Measure = AmbiguousWidth (*)();
+    using Action = void (*)();
 
-    // The first clear from now on measures with `measure` and fits `converter`.
-    void arm(GbkToUtf8* converter, Measure measure)
-    {
-        converter_ = converter;
-        measure_ = measure;
-    }
+    // The first clear from now on runs `action`.
+    void arm(Action action) { action_ = action; }
 
-    // Called once the screen is blank; only the first call measures.
+    // Called once the screen is blank; only the first call runs the action.
     void afterClear()
     {
-        if (measure_ == nullptr)
+        if (action_ == nullptr)
             return;
-        const Measure measure = measure_;
-        measure_ = nullptr;
-        converter_->setWidth(measure());
+        const Action action = action_;
+        action_ = nullptr;
+        action();
     }
 
 private:
-    GbkToUtf8* converter_ = nullptr;
-    Measure measure_ = nullptr;
+    Action action_ = nullptr;
 };

@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "cursor_report.h"
+
 namespace {
 
 void pushPair(KeyQueue& out, int prefix, int code) { out.push(DecodedKey{prefix, code}); }
@@ -177,9 +179,22 @@ void KeyDecoder::finishCsi(unsigned char final, KeyQueue& out)
         return;
     }
     const bool known = (paramLength_ == 0 && pushLetterKey(final, out)) ||
-                       (final == '~' && pushTildeKey(params_, out));
+                       (final == '~' && pushTildeKey(params_, out)) || (final == 'R' && pushCursorReport(out));
     if (!known)
         pushUnnamed(out);
+}
+
+bool KeyDecoder::pushCursorReport(KeyQueue& out) const
+{
+    unsigned char sequence[sizeof params_ + 3] = {0x1B, '['};
+    std::memcpy(sequence + 2, params_, paramLength_);
+    sequence[paramLength_ + 2] = 'R';
+    const std::size_t length = paramLength_ + 3;
+    const CursorReport report = findCursorReport(sequence, length);
+    if (!report.found || report.start != 0 || report.length != length)
+        return false;
+    out.push(DecodedKey{DecodedKey::cursorReport, report.column});
+    return true;
 }
 
 void KeyDecoder::abandon(unsigned char byte, KeyQueue& out)

@@ -18,9 +18,13 @@ inline constexpr int home = 71, end = 79, pageUp = 73, pageDown = 81, insert = 8
 inline constexpr int f1 = 59, f11 = 133, f12 = 134;
 } // namespace keycode
 
-// One decoded key: an ordinary key (no prefix) or a special key's pair.
+// One decoded key: an ordinary key (no prefix) or a special key's pair; or a
+// cursor position report (ESC [ row ; column R), whose code is the column: the
+// terminal's answer to a question, or, when nothing was asked, a modified F3,
+// which sends the same bytes.
 struct DecodedKey {
     static constexpr int noPrefix = -1;
+    static constexpr int cursorReport = -2;
     int prefix = noPrefix;
     int code = 0;
 };
@@ -63,12 +67,13 @@ private:
     void feedSs3(unsigned char byte, KeyQueue& out);
     void feedLinuxFunction(unsigned char byte, KeyQueue& out);
     void finishCsi(unsigned char final, KeyQueue& out);
+    bool pushCursorReport(KeyQueue& out) const;
     void abandon(unsigned char byte, KeyQueue& out);
 
     State state_ = State::ground;
     // The parameter bytes of a CSI sequence; longer ones than any key sends are
     // remembered only as too long.
-    char params_[8] = {};
+    char params_[12] = {};
     std::size_t paramLength_ = 0;
     bool oddSequence_ = false;
 };

@@ -7,15 +7,15 @@ ScreenBuffer::ScreenBuffer(Writer writeStored, Writer writeConverted)
     setp(buffer_, buffer_ + sizeof buffer_);
 }
 
-void ScreenBuffer::convertToUtf8()
+void ScreenBuffer::convertTo(TerminalEncoding encoding)
 {
-    converter_ = std::make_unique<GbkToUtf8>();
+    converter_ = std::make_unique<TerminalText>(encoding);
     converted_.reserve(4 * sizeof buffer_ + 16); // once: no allocation while playing
 }
 
 void ScreenBuffer::finish()
 {
-    sync();
+    writeOut();
     if (!converter_)
         return;
     converted_.clear();
@@ -26,7 +26,7 @@ void ScreenBuffer::finish()
 
 ScreenBuffer::int_type ScreenBuffer::overflow(int_type ch)
 {
-    if (sync() != 0)
+    if (writeOut() != 0)
         return traits_type::eof();
     if (!traits_type::eq_int_type(ch, traits_type::eof())) {
         *pptr() = traits_type::to_char_type(ch);
@@ -35,7 +35,9 @@ ScreenBuffer::int_type ScreenBuffer::overflow(int_type ch)
     return traits_type::not_eof(ch);
 }
 
-int ScreenBuffer::sync()
+int ScreenBuffer::sync() { return holding_ ? 0 : writeOut(); }
+
+int ScreenBuffer::writeOut()
 {
     const auto size = static_cast<std::size_t>(pptr() - pbase());
     setp(buffer_, buffer_ + sizeof buffer_);

@@ -1,5 +1,5 @@
-// Standard output's buffer: text collects here and goes out on every flush,
-// as stored or converted to UTF-8 for the terminal.
+// Standard output's buffer: text collects here and goes out on every flush, or
+// on a terminal only when presented; as stored, or converted for the terminal.
 #pragma once
 
 #include <cstddef>
@@ -8,7 +8,7 @@
 #include <streambuf>
 #include <string>
 
-#include "gbk_to_utf8.h"
+#include "terminal_text.h"
 
 class ScreenBuffer : public std::streambuf {
 public:
@@ -18,9 +18,15 @@ public:
     // Stored text goes to `writeStored`, converted text to `writeConverted`.
     ScreenBuffer(Writer writeStored, Writer writeConverted);
 
-    // From now on the text goes out converted to UTF-8.
-    void convertToUtf8();
-    GbkToUtf8* converter() { return converter_.get(); }
+    // From now on the text goes out converted for a terminal of that encoding.
+    void convertTo(TerminalEncoding encoding);
+    TerminalText* converter() { return converter_.get(); }
+
+    // From now on a flush (an end of line) keeps the text, and present()
+    // writes it: a whole frame in one write, never half of one on the screen.
+    void holdUntilPresent() { holding_ = true; }
+    // Writes what is pending; false when it could not be written.
+    bool present() { return writeOut() == 0; }
 
     // The end of the output: what is pending goes out, and a lone lead byte
     // left over still shows.
@@ -31,11 +37,14 @@ protected:
     int sync() override;
 
 private:
+    int writeOut();
+
     char buffer_[8192];
     Writer writeStored_;
     Writer writeConverted_;
-    std::unique_ptr<GbkToUtf8> converter_;
+    std::unique_ptr<TerminalText> converter_;
     std::string converted_;
+    bool holding_ = false;
 };
 
 // Standard output through a screen buffer from attach() on, and back to what

@@ -53,6 +53,7 @@ int runGames()
     std::cout << screen::ruleLine << std::endl << std::endl;
     std::cout << screen::startPrompt;
     readOneByte();
+    console::startGame();
     console::clearScreen();
 
     while (playOneGame()) {
@@ -60,6 +61,7 @@ int runGames()
         std::cout << screen::nextGamePrompt;
         readOneByte();
         readOneByte();
+        console::startGame();
     }
     readOneByte();
     readOneByte();

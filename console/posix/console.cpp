@@ -7,6 +7,7 @@
 #include <string>
 
 #include <langinfo.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include "console/first_clear.h"
@@ -17,16 +18,32 @@
 
 namespace {
 
+// What the locale says the terminal reads.
+enum class LocaleText { asStored, utf8, gbk };
 
 // The locale's codeset, as the C library reads LC_ALL, LC_CTYPE and LANG.
-bool localeIsUtf8()
+LocaleText localeText()
 {
     const std::string saved = std::setlocale(LC_CTYPE, nullptr);
-    bool utf8 = false;
-    if (std::setlocale(LC_CTYPE, "") != nullptr)
-        utf8 = std::strcmp(nl_langinfo(CODESET), "UTF-8") == 0;
+    LocaleText text = LocaleText::asStored;
+    if (std::setlocale(LC_CTYPE, "") != nullptr) {
+        const char* codeset = nl_langinfo(CODESET);
+        if (std::strcmp(codeset, "UTF-8") == 0)
+            text = LocaleText::utf8;
+        else if (std::strcmp(codeset, "GBK") == 0 || std::strcmp(codeset, "GB18030") == 0 ||
+                 std::strcmp(codeset, "GB2312") == 0)
+            text = LocaleText::gbk;
+    }
     std::setlocale(LC_CTYPE, saved.c_str());
-    return utf8;
+    return text;
+}
+
+// Standard input reads the same terminal as the keyboard: the controlling
+// terminal (/dev/tty itself has a device number of its own, so the two are
+// matched by the session that the terminal belongs to).
+bool inputIsKeyboard()
+{
+    return posixTerminal::keyboard() >= 0 && ::isatty(STDIN_FILENO) == 1 && ::tcgetsid(STDIN_FILENO) == ::getsid(0);
 }
 
 // The one owner of what a run changes: standard output's buffer and the
@@ -34,8 +51,10 @@ bool localeIsUtf8()
 // std::exit included; signals are covered by the handlers.
 struct Console {
     ScreenOutput screen{writeToScreen, writeToScreen};
+    LocaleText text = LocaleText::asStored;
     bool screenIsTerminal = false;
-    FirstClearMeasurement width;
+    bool inputIsKeyboard = false;
+    FirstClear firstClear;
 
     ~Console() { giveBack(); }
 
@@ -52,6 +71,35 @@ Console& theConsole()
     return instance;
 }
 
+// What was written goes on the screen. Should the screen take no more, the
+// game still plays on until its keyboard goes too; there is no one to tell.
+void present() { (void)theConsole().screen.buffer().present(); }
+
+// How wide the terminal draws the frame, from the column the cursor reached
+// after one frame character written from the first column: 3 is two wide.
+void takeWidthAnswer(int column)
+{
+    Console& c = theConsole();
+    const AmbiguousWidth width = column == 3 ? AmbiguousWidth::wide : AmbiguousWidth::narrow;
+    if (c.text == LocaleText::utf8) {
+        c.screen.buffer().converter()->setWidth(width);
+    } else if (width == AmbiguousWidth::narrow) {
+        c.screen.buffer().convertTo(TerminalEncoding::gbk);
+        c.screen.buffer().converter()->setWidth(AmbiguousWidth::narrow);
+    }
+}
+
+void measureWidth()
+{
+    static const char utf8Probe[] = "\r\xE2\x94\x80\x1b[6n"; // ─ from the first column
+    static const char gbkProbe[] = "\r\xA9\xA4\x1b[6n";
+    present(); // the clear first: the measuring character lands on a blank screen
+    if (theConsole().text == LocaleText::utf8)
+        posixKeyboard::askCursorColumn(utf8Probe, sizeof utf8Probe - 1, takeWidthAnswer);
+    else
+        posixKeyboard::askCursorColumn(gbkProbe, sizeof gbkProbe - 1, takeWidthAnswer);
+}
+
 } // namespace
 
 namespace console {
@@ -61,16 +109,21 @@ void open()
     Console& c = theConsole();
     c.screenIsTerminal = ::isatty(STDOUT_FILENO) == 1;
     c.screen.attach();
+    if (c.screenIsTerminal)
+        c.screen.buffer().holdUntilPresent();
     const bool keyboard = posixTerminal::openKeyboard();
+    c.inputIsKeyboard = inputIsKeyboard();
     posixTerminal::installSignalHandlers();
-    if (localeIsUtf8()) {
-        c.screen.buffer().convertToUtf8();
-        if (c.screenIsTerminal && keyboard)
-            c.width.arm(c.screen.buffer().converter(), posixKeyboard::measureAmbiguousWidth);
-    }
+    c.text = localeText();
+    if (c.text == LocaleText::utf8)
+        c.screen.buffer().convertTo(TerminalEncoding::utf8); // narrow until the terminal says otherwise
+    if (c.text != LocaleText::asStored && c.screenIsTerminal && keyboard)
+        c.firstClear.arm(measureWidth);
 }
 
 void close() { theConsole().giveBack(); }
+
+void startGame() { posixTerminal::setMode(posixTerminal::gameMode); }
 
 void clearScreen()
 {
@@ -78,19 +131,20 @@ void clearScreen()
     if (c.screenIsTerminal)
         std::cout << "\x1b[H\x1b[2J\x1b[3J";
     std::cout.flush();
-    c.width.afterClear();
+    c.firstClear.afterClear();
 }
 
 int readKey()
 {
-    std::cout.flush();
+    present();
     return posixKeyboard::readKey();
 }
 
 void prepareLineRead()
 {
-    std::cout.flush();
-    posixTerminal::setMode(posixTerminal::ownMode);
+    present();
+    if (posixTerminal::currentMode() != posixTerminal::ownMode)
+        posixKeyboard::handBackTypedAhead(theConsole().inputIsKeyboard);
 }
 
 } // namespace console

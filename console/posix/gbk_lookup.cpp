@@ -1,7 +1,7 @@
 // GBK characters as the C library's iconv knows them.
 #include <iconv.h>
 
-#include "console/gbk_to_utf8.h"
+#include "console/terminal_text.h"
 #include "console/utf8.h"
 
 char32_t lookUpGbkCharacter(unsigned char lead, unsigned char trail)

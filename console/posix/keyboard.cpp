@@ -1,9 +1,8 @@
-// Reading the keyboard: bytes from /dev/tty through the key decoder, and the width probe.
+// Reading the keyboard: bytes from /dev/tty through the key decoder, the cursor question, typed-ahead keys.
 #include "keyboard.h"
 
 #include <cerrno>
 #include <chrono>
-#include <cstddef>
 
 #include <poll.h>
 #include <unistd.h>
@@ -12,6 +11,7 @@
 #include "console/key_decoder.h"
 #include "screen_write.h"
 #include "terminal.h"
+#include "type_into_terminal.h"
 
 namespace posixKeyboard {
 
@@ -26,29 +26,25 @@ KeyDecoder decoder;
 KeyQueue decodedKeys;
 int secondCode = -1; // a special key's own code, due on the next key read
 
-// Keys that arrived while the terminal was being measured, kept for the key reads.
-unsigned char typedAhead[64];
-std::size_t typedAheadStart = 0;
-std::size_t typedAheadEnd = 0;
+// Key bytes read but not yet decoded: those that arrived while the terminal
+// was being measured, and those kept from a win question. They come before
+// anything still waiting on the keyboard.
+unsigned char heldBytes[256];
+std::size_t heldStart = 0;
+std::size_t heldEnd = 0;
 
-void keepTypedAhead(unsigned char byte)
+void hold(unsigned char byte)
 {
-    if (typedAheadStart == typedAheadEnd)
-        typedAheadStart = typedAheadEnd = 0;
-    if (typedAheadEnd < sizeof typedAhead)
-        typedAhead[typedAheadEnd++] = byte;
+    if (heldStart == heldEnd)
+        heldStart = heldEnd = 0;
+    if (heldEnd < sizeof heldBytes)
+        heldBytes[heldEnd++] = byte;
 }
 
-// The next code of the decoded keys: a special key gives its prefix now and
-// keeps its own code for the next read.
-int nextCode()
-{
-    const DecodedKey key = decodedKeys.pop();
-    if (key.prefix == DecodedKey::noPrefix)
-        return key.code;
-    secondCode = key.code;
-    return key.prefix;
-}
+// A late answer to the cursor question counts until this moment.
+ColumnHandler lateAnswer = nullptr;
+Clock::time_point lateAnswerUntil;
+constexpr auto lateAnswerWindow = std::chrono::seconds(2);
 
 int msUntil(Clock::time_point deadline)
 {
@@ -60,8 +56,8 @@ int msUntil(Clock::time_point deadline)
 // 1: a byte; 0: the wait ran out; -1: the keyboard failed or was hung up.
 int readKeyboardByte(unsigned char& byte, int timeoutMs)
 {
-    if (typedAheadStart < typedAheadEnd) {
-        byte = typedAhead[typedAheadStart++];
+    if (heldStart < heldEnd) {
+        byte = heldBytes[heldStart++];
         return 1;
     }
     const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
@@ -86,6 +82,32 @@ int readKeyboardByte(unsigned char& byte, int timeoutMs)
     }
 }
 
+// A cursor report is the answer while one is awaited; otherwise it is the key
+// that sends the same bytes.
+bool takenAsAnswer(const DecodedKey& key)
+{
+    if (key.prefix != DecodedKey::cursorReport || lateAnswer == nullptr)
+        return false;
+    const ColumnHandler handler = lateAnswer;
+    lateAnswer = nullptr;
+    if (Clock::now() > lateAnswerUntil)
+        return false;
+    handler(key.code);
+    return true;
+}
+
+// A special key gives its prefix now and keeps its own code for the next read.
+int codeOf(const DecodedKey& key)
+{
+    if (key.prefix == DecodedKey::noPrefix)
+        return key.code;
+    if (key.prefix == DecodedKey::cursorReport) {
+        secondCode = keycode::unnamed;
+        return keycode::prefixFunction;
+    }
+    secondCode = key.code;
+    return key.prefix;
+}
 
 } // namespace
 
@@ -96,44 +118,47 @@ int readKey()
         secondCode = -1;
         return code;
     }
-    if (!decodedKeys.empty())
-        return nextCode();
-    if (keyboard() < 0)
-        return -1;
-
-    posixTerminal::setMode(posixTerminal::keyWaitMode);
-    while (decodedKeys.empty()) {
-        unsigned char byte = 0;
-        const int got = readKeyboardByte(byte, decoder.pending() ? escapeWaitMs : -1);
-        if (got < 0)
-            break;
-        if (got == 0)
-            decoder.timeout(decodedKeys);
-        else
-            decoder.feed(byte, decodedKeys);
+    for (;;) {
+        if (decodedKeys.empty()) {
+            if (keyboard() < 0)
+                return -1;
+            posixTerminal::setMode(posixTerminal::keyWaitMode);
+            while (decodedKeys.empty()) {
+                unsigned char byte = 0;
+                const int got = readKeyboardByte(byte, decoder.pending() ? escapeWaitMs : -1);
+                if (got < 0)
+                    break;
+                if (got == 0)
+                    decoder.timeout(decodedKeys);
+                else
+                    decoder.feed(byte, decodedKeys);
+            }
+            posixTerminal::setMode(posixTerminal::gameMode);
+            if (decodedKeys.empty())
+                return -1;
+        }
+        const DecodedKey key = decodedKeys.pop();
+        if (!takenAsAnswer(key))
+            return codeOf(key);
     }
-    posixTerminal::setMode(posixTerminal::betweenKeysMode);
-    return decodedKeys.empty() ? -1 : nextCode();
 }
 
-// Asked rather than guessed: write one ambiguous character, ask where the
-// cursor went (ESC [ 6 n), and wipe it. The answer comes in as input, between
-// key presses that may arrive meanwhile.
+// How long the first board waits for the answer; slower answers still count,
+// for the boards after it.
 constexpr int cursorReportWaitMs = 100;
 
-AmbiguousWidth measureAmbiguousWidth()
+void askCursorColumn(const char* probe, std::size_t size, ColumnHandler onAnswer)
 {
-    static const char probe[] = "\r\xE2\x94\x80\x1b[6n"; // ─ from the first column
     static const char wipe[] = "\r\x1b[K";
-    posixTerminal::setMode(posixTerminal::keyWaitMode);
     // A screen that takes no output shows no board either; the wait below
-    // then simply runs out and the board is drawn narrow.
-    (void)writeToScreen(probe, sizeof probe - 1);
+    // then simply runs out.
+    (void)writeToScreen(probe, size);
+    const auto asked = Clock::now();
 
-    unsigned char answer[sizeof typedAhead];
+    unsigned char answer[64];
     std::size_t got = 0;
     CursorReport report;
-    const auto deadline = Clock::now() + std::chrono::milliseconds(cursorReportWaitMs);
+    const auto deadline = asked + std::chrono::milliseconds(cursorReportWaitMs);
     while (got < sizeof answer && !report.found) {
         const int left = msUntil(deadline);
         if (left <= 0 || readKeyboardByte(answer[got], left) != 1)
@@ -141,13 +166,44 @@ AmbiguousWidth measureAmbiguousWidth()
         report = findCursorReport(answer, ++got);
     }
     (void)writeToScreen(wipe, sizeof wipe - 1);
-    posixTerminal::setMode(posixTerminal::betweenKeysMode);
 
     // Everything but the report is key presses.
     for (std::size_t i = 0; i < got; ++i)
         if (!report.found || i < report.start || i >= report.start + report.length)
-            keepTypedAhead(answer[i]);
-    return report.found && report.column == 3 ? AmbiguousWidth::wide : AmbiguousWidth::narrow;
+            hold(answer[i]);
+    if (report.found) {
+        onAnswer(report.column);
+    } else {
+        lateAnswer = onAnswer;
+        lateAnswerUntil = asked + lateAnswerWindow;
+    }
+}
+
+void handBackTypedAhead(bool inputIsKeyboard)
+{
+    // The winning key was a whole key, so the decoder is between keys: what
+    // was typed ahead is in the held bytes and on the keyboard.
+    if (keyboard() >= 0) {
+        for (;;) {
+            pollfd ready{keyboard(), POLLIN, 0};
+            if (::poll(&ready, 1, 0) != 1 || !(ready.revents & POLLIN))
+                break;
+            unsigned char bytes[64];
+            const ssize_t got = ::read(keyboard(), bytes, sizeof bytes);
+            if (got <= 0)
+                break;
+            for (ssize_t i = 0; i < got; ++i)
+                hold(bytes[i]);
+        }
+    }
+    // A byte typed between the read above and this switch becomes a line of
+    // its own when the terminal takes its own mode back: the window is as
+    // narrow as two system calls.
+    posixTerminal::setMode(posixTerminal::ownMode);
+    if (!inputIsKeyboard)
+        return;
+    while (heldStart < heldEnd && typeIntoTerminal(keyboard(), heldBytes[heldStart]))
+        ++heldStart;
 }
 
 } // namespace posixKeyboard

@@ -14,9 +14,12 @@ namespace {
 // default effect.
 constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
 
+// The terminal's own mode goes back whatever mode is recorded: the record may
+// be a step ahead of the terminal or behind it, and putting back the mode it
+// already has costs nothing.
 void restoreThenDie(int signal)
 {
-    if (keyboard() >= 0 && currentMode() != ownMode)
+    if (keyboard() >= 0)
         applyMode(ownMode);
     std::signal(signal, SIG_DFL);
     ::raise(signal); // delivered once this handler returns
@@ -25,8 +28,7 @@ void restoreThenDie(int signal)
 void suspend(int)
 {
     const int savedErrno = errno;
-    const Mode mode = currentMode();
-    if (keyboard() >= 0 && mode != ownMode)
+    if (keyboard() >= 0)
         applyMode(ownMode);
 
     // Stop for real, with the default action; execution resumes here on SIGCONT.
@@ -43,8 +45,10 @@ void suspend(int)
     again.sa_flags = SA_RESTART;
     sigemptyset(&again.sa_mask);
     ::sigaction(SIGTSTP, &again, nullptr);
-    if (keyboard() >= 0 && mode != ownMode)
-        applyMode(mode);
+    // The mode recorded now: a switch cut short by the stop has recorded its
+    // mode already and finishes the same way after this returns.
+    if (keyboard() >= 0)
+        applyMode(currentMode());
     errno = savedErrno;
 }
 

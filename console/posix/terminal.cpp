@@ -22,7 +22,7 @@ volatile std::sig_atomic_t recordedMode = ownMode;
 // after setting it (three calls); on Linux the modes were read with TCGETS in
 // the kernel's own layout, so they go back with one TCSETS. Both are safe in a
 // signal handler.
-#if defined(__linux__) && (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || defined(__arm__) || \
+#if !defined(TAVRELIN_PORTABLE_TERMIOS) && defined(__linux__) && (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || defined(__arm__) || \
                            defined(__riscv))
 #define TAVRELIN_KERNEL_TERMIOS 1 // the C library's termios begins with the kernel's own layout
 #endif
@@ -57,8 +57,8 @@ bool openKeyboard()
     keyWait.c_cc[VMIN] = 1;
     keyWait.c_cc[VTIME] = 0;
     modes[keyWaitMode] = keyWait;
-    modes[betweenKeysMode] = keyWait;
-    modes[betweenKeysMode].c_lflag |= ISIG;
+    modes[gameMode] = keyWait;
+    modes[gameMode].c_lflag |= ISIG;
     return true;
 }
 
@@ -77,6 +77,8 @@ void setMode(Mode mode)
 {
     if (keyboardFd < 0 || recordedMode == mode)
         return;
+    // The signal handlers restore the terminal's own mode whatever is
+    // recorded, so a signal between these two lines leaves nothing raw.
     recordedMode = mode;
     applyMode(mode);
 }

@@ -3,10 +3,11 @@
 
 namespace posixTerminal {
 
-// The terminal is in one of three modes: its own (as found), waiting for a
-// key (no echo, no line editing, no signal keys), or between two key reads
-// (the same, but Ctrl+C ends the run again).
-enum Mode : int { ownMode = 0, keyWaitMode = 1, betweenKeysMode = 2 };
+// The terminal is in one of three modes: its own (as found); the game's,
+// from the start of a game to its win question (no echo, no line editing,
+// but Ctrl+C ends the run); and waiting for a key (the same, and Ctrl+C is an
+// ordinary key). Modes change with TCSANOW, which keeps keys typed ahead.
+enum Mode : int { ownMode = 0, gameMode = 1, keyWaitMode = 2 };
 
 // The controlling terminal (/dev/tty), or -1 when there is none.
 int keyboard();

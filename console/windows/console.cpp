@@ -10,7 +10,6 @@
 #include <string>
 
 #include "console/first_clear.h"
-#include "console/gbk_to_utf8.h"
 #include "console/screen_buffer.h"
 
 namespace {
@@ -47,9 +46,24 @@ bool writeConverted(const char* data, std::size_t size)
     return length > 0 && WriteConsoleW(screenHandle, utf16.data(), static_cast<DWORD>(length), &written, nullptr);
 }
 
+// The one owner of what a run changes: standard output's buffer. Keys are
+// read with _getch, which sets the console's input mode for its own wait and
+// puts it back itself, so there is no mode of ours to restore.
+struct Console {
+    ScreenOutput screen{writeStored, writeConverted};
+    bool keyboardPresent = false;
+    FirstClear firstClear;
+};
+
+Console& theConsole()
+{
+    static Console instance;
+    return instance;
+}
+
 // How wide the console draws an ambiguous character: write one at the start
 // of the line, read the cursor back, and blank the cell again.
-AmbiguousWidth measureAmbiguousWidth()
+AmbiguousWidth ambiguousWidth()
 {
     CONSOLE_SCREEN_BUFFER_INFO before{}, after{};
     if (!GetConsoleScreenBufferInfo(screenHandle, &before))
@@ -66,6 +80,8 @@ AmbiguousWidth measureAmbiguousWidth()
     return measured && after.dwCursorPosition.X == 2 ? AmbiguousWidth::wide : AmbiguousWidth::narrow;
 }
 
+void measureWidth() { theConsole().screen.buffer().converter()->setWidth(ambiguousWidth()); }
+
 bool consoleKeyboardPresent()
 {
     HANDLE keyboard = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -78,20 +94,9 @@ bool consoleKeyboardPresent()
     return present;
 }
 
-// The one owner of what a run changes: standard output's buffer. Keys are
-// read with _getch, which sets the console's input mode for its own wait and
-// puts it back itself, so there is no mode of ours to restore.
-struct Console {
-    ScreenOutput screen{writeStored, writeConverted};
-    bool keyboardPresent = false;
-    FirstClearMeasurement width;
-};
-
-Console& theConsole()
-{
-    static Console instance;
-    return instance;
-}
+// What was written goes on the console; a console that takes no more shows
+// nothing whatever we do.
+void present() { (void)theConsole().screen.buffer().present(); }
 
 } // namespace
 
@@ -104,10 +109,12 @@ void open()
     DWORD mode = 0;
     screenIsConsole = screenHandle != INVALID_HANDLE_VALUE && GetConsoleMode(screenHandle, &mode);
     c.screen.attach();
+    if (screenIsConsole)
+        c.screen.buffer().holdUntilPresent();
     c.keyboardPresent = consoleKeyboardPresent();
     if (screenIsConsole && GetConsoleOutputCP() != 936) {
-        c.screen.buffer().convertToUtf8();
-        c.width.arm(c.screen.buffer().converter(), measureAmbiguousWidth);
+        c.screen.buffer().convertTo(TerminalEncoding::utf8);
+        c.firstClear.arm(measureWidth);
     }
 }
 
@@ -117,6 +124,7 @@ void clearScreen()
 {
     Console& c = theConsole();
     std::cout.flush();
+    present(); // an off-board message goes out before the clear, as written
     if (!screenIsConsole)
         return;
     CONSOLE_SCREEN_BUFFER_INFO info{};
@@ -129,12 +137,16 @@ void clearScreen()
     (void)FillConsoleOutputCharacterW(screenHandle, L' ', cells, home, &written);
     (void)FillConsoleOutputAttribute(screenHandle, info.wAttributes, cells, home, &written);
     (void)SetConsoleCursorPosition(screenHandle, home);
-    c.width.afterClear();
+    c.firstClear.afterClear();
 }
+
+// _getch keeps keys typed ahead for later reads and sets the console's
+// input mode only for its own wait, so a game needs nothing of its own.
+void startGame() {}
 
 int readKey()
 {
-    std::cout.flush();
+    present();
     if (!theConsole().keyboardPresent)
         return -1;
     const int code = _getch();
@@ -143,6 +155,6 @@ int readKey()
     return code;
 }
 
-void prepareLineRead() { std::cout.flush(); }
+void prepareLineRead() { present(); }
 
 } // namespace console

@@ -35,6 +35,29 @@ TEST_F(ScreenBufferTest, NothingGoesOutBeforeAFlushAndEachFlushIsOneWrite)
     EXPECT_EQ(writes, (std::vector<std::string>{"\xA9\xB0\xA9\xA4" "abc\n", "next"}));
 }
 
+TEST_F(ScreenBufferTest, OnATerminalAWholeFrameGoesOutInOneWriteWhenPresented)
+{
+    buffer.holdUntilPresent();
+    out << "\x1b[H\x1b[2J" << "line 1" << std::endl << "line 2" << std::endl << "indent";
+    out.flush();
+    EXPECT_TRUE(writes.empty()) << "ends of line keep the frame";
+    EXPECT_TRUE(buffer.present());
+    EXPECT_TRUE(buffer.present()); // nothing pending: no empty write
+    EXPECT_EQ(writes, (std::vector<std::string>{"\x1b[H\x1b[2Jline 1\nline 2\nindent"}));
+}
+
+TEST_F(ScreenBufferTest, HeldTextStillGoesOutWhenTheBufferIsFull)
+{
+    buffer.holdUntilPresent();
+    const std::string text(20000, 'x');
+    out << text << std::endl;
+    buffer.present();
+    std::string joined;
+    for (const std::string& piece : writes)
+        joined += piece;
+    EXPECT_EQ(joined, text + "\n");
+}
+
 TEST_F(ScreenBufferTest, MoreThanTheBufferHoldsLosesNothing)
 {
     std::string text;
@@ -50,7 +73,7 @@ TEST_F(ScreenBufferTest, MoreThanTheBufferHoldsLosesNothing)
 
 TEST_F(ScreenBufferTest, ConvertedTextKeepsACharacterSplitAcrossFlushes)
 {
-    buffer.convertToUtf8();
+    buffer.convertTo(TerminalEncoding::utf8);
     buffer.converter()->setWidth(AmbiguousWidth::wide);
     out << "a\xA9" << std::flush;
     EXPECT_EQ(writes, (std::vector<std::string>{"a"}));

@@ -137,7 +137,7 @@ TEST_F(Game, WinReplayAndEnd)
     game.drain(200);
     EXPECT_TRUE(game.running()) << "the end waits for one more Enter";
     game.send("\r");
-    EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+    EXPECT_TRUE(exitedWith(game.waitExit(), 0)) << testing::PrintToString(game.screen().substr(mark));
 }
 
 TEST_F(Game, StandardInputAtItsEndStillPlaysFromTheKeyboard)

@@ -8,24 +8,36 @@
 namespace fakeConsole {
 std::deque<int> keys;
 int lineReads = 0;
+std::vector<std::string> calls;
 void reset()
 {
     keys.clear();
     lineReads = 0;
+    calls.clear();
 }
 } // namespace fakeConsole
 
 namespace console {
 void open() {}
 void close() { std::cout.flush(); }
-void clearScreen() { std::cout << fakeConsole::clearMarker; }
+void startGame() { fakeConsole::calls.push_back("game"); }
+void clearScreen()
+{
+    fakeConsole::calls.push_back("clear");
+    std::cout << fakeConsole::clearMarker;
+}
 int readKey()
 {
+    fakeConsole::calls.push_back("key");
     if (fakeConsole::keys.empty())
         return -1;
     const int code = fakeConsole::keys.front();
     fakeConsole::keys.pop_front();
     return code;
 }
-void prepareLineRead() { ++fakeConsole::lineReads; }
+void prepareLineRead()
+{
+    fakeConsole::calls.push_back("line");
+    ++fakeConsole::lineReads;
+}
 } // namespace console

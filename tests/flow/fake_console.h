@@ -2,10 +2,14 @@
 #pragma once
 
 #include <deque>
+#include <string>
+#include <vector>
 
 namespace fakeConsole {
 inline constexpr char clearMarker[] = "<CLEAR>";
 extern std::deque<int> keys; // -1 once they run out
 extern int lineReads;
+// What the flow asked of the console, in order: "line", "game", "clear", "key".
+extern std::vector<std::string> calls;
 void reset();
 } // namespace fakeConsole

@@ -2,6 +2,7 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -137,6 +138,20 @@ TEST_F(Flow, ReplayWaitsForTwoBytesAndTheEndForTwoMore)
     EXPECT_EQ(runGames(), 0);
     EXPECT_EQ(unread(), "left");
     EXPECT_GE(fakeConsole::lineReads, 7); // start, answer, two, answer, two
+}
+
+TEST_F(Flow, EachGameStartsRightAfterTheLineThatStartsItAndBeforeItsFirstClear)
+{
+    dealNextAs(oneFromSolved);
+    fakeConsole::keys = {'j'};
+    typeIn("\ny\n\nn\n\n");
+    const CoutCapture screen;
+    runGames();
+    // Title line; game; clear, a pass, the answer y; next-game prompt and its
+    // two reads; game; the already solved deal asks at once; the two last reads.
+    const std::vector<std::string> expected{"line", "game", "clear", "clear", "key",  "line", "clear",
+                                            "line", "line", "game",  "line",  "line", "line"};
+    EXPECT_EQ(fakeConsole::calls, expected);
 }
 
 TEST_F(Flow, LostKeyboardEndsTheRunWithStatusOne)

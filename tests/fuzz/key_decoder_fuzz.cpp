@@ -1,6 +1,6 @@
 // Fuzzes the key decoder with whatever a terminal might send.
 // Properties: every key has one of the two shapes (a lone byte, or a prefix 0
-// or 224 with one code); a move key only ever comes from its own byte read
+// or 224 with one code), or is a cursor report with a column of four digits; a move key only ever comes from its own byte read
 // outside any sequence; every byte is consumed (nothing pending at the end).
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +22,9 @@ void checkKeys(KeyQueue& queue, bool wasPending, int byteFed)
 {
     while (!queue.empty()) {
         const DecodedKey key = queue.pop();
-        if (key.prefix == DecodedKey::noPrefix) {
+        if (key.prefix == DecodedKey::cursorReport) {
+            check(key.code >= 0 && key.code <= 9999);
+        } else if (key.prefix == DecodedKey::noPrefix) {
             check(key.code >= 0 && key.code <= 255);
             if (isMoveLetter(key.code))
                 check(!wasPending && key.code == byteFed);

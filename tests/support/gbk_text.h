@@ -3,11 +3,11 @@
 
 #include <string>
 
-#include "console/gbk_to_utf8.h"
+#include "console/terminal_text.h"
 
 inline std::string gbkToUtf8(const std::string& gbk, AmbiguousWidth width = AmbiguousWidth::wide)
 {
-    GbkToUtf8 converter;
+    TerminalText converter;
     converter.setWidth(width);
     std::string out;
     converter.convert(gbk.data(), gbk.size(), out);

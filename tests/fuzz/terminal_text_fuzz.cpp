@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/gbk_to_utf8.h"
+#include "console/terminal_text.h"
 #include "console/utf8.h"
 
 namespace {
@@ -39,13 +39,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::size_t cut = data[0] % size;
     const std::string text = std::string(reinterpret_cast<const char*>(data) + 1, size - 1) + "\n#end#";
     for (AmbiguousWidth width : {AmbiguousWidth::narrow, AmbiguousWidth::wide}) {
-        GbkToUtf8 whole;
+        TerminalText whole;
         whole.setWidth(width);
         std::string once;
         whole.convert(text.data(), text.size(), once);
         whole.finish(once);
 
-        GbkToUtf8 pieces;
+        TerminalText pieces;
         pieces.setWidth(width);
         std::string twice;
         const std::size_t at = cut < text.size() ? cut : text.size();

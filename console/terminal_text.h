@@ -1,4 +1,4 @@
-// Converts the game's GBK output to UTF-8 for terminals that speak UTF-8.
+// The game's GBK text as a terminal should get it: in its encoding, fitted to how wide it draws.
 #pragma once
 
 #include <cstddef>
@@ -9,32 +9,37 @@
 // drawing characters and the numerals with a full stop.
 enum class AmbiguousWidth { narrow, wide };
 
+// What the terminal reads: UTF-8, or GBK as the game stores it.
+enum class TerminalEncoding { utf8, gbk };
+
 // A stream converter: text may arrive in any pieces, a double-byte character
-// split across two of them included. Bytes that are not GBK become U+FFFD and
-// the text after them goes on. On a narrow terminal every box-drawing
+// split across two of them included. On a narrow terminal every box-drawing
 // character gets a filler column and the numerals become ASCII digits, so a
-// grid keeps the columns it has in GBK, where every such character is two
-// columns wide.
-class GbkToUtf8 {
+// grid keeps the columns it has on a GBK console, where every such character
+// is two columns wide. Toward UTF-8, bytes that are not GBK become U+FFFD and
+// the text after them goes on; toward GBK they pass as they are.
+class TerminalText {
 public:
-    GbkToUtf8();
-    GbkToUtf8(const GbkToUtf8&) = delete;
-    GbkToUtf8& operator=(const GbkToUtf8&) = delete;
+    explicit TerminalText(TerminalEncoding encoding = TerminalEncoding::utf8);
+    TerminalText(const TerminalText&) = delete;
+    TerminalText& operator=(const TerminalText&) = delete;
 
     void setWidth(AmbiguousWidth width) { width_ = width; }
 
-    // Appends the UTF-8 for a piece of GBK text to `out`. A lead byte at the
-    // end of the piece waits for the next one.
+    // Appends what the terminal gets for a piece of GBK text to `out`. A lead
+    // byte at the end of the piece waits for the next one.
     void convert(const char* data, std::size_t size, std::string& out);
-    // The end of the text: a lead byte still waiting becomes U+FFFD.
+    // The end of the text: a lead byte still waiting goes out alone.
     void finish(std::string& out);
 
 private:
     char32_t codePointOf(unsigned char lead, unsigned char trail);
-    void appendCharacter(char32_t codePoint, std::string& out) const;
+    void appendCharacter(char32_t codePoint, unsigned char lead, unsigned char trail, std::string& out) const;
+    void appendStray(unsigned char byte, std::string& out) const;
 
     // What the system said of each double-byte character, asked once each.
     std::unique_ptr<char32_t[]> known_;
+    TerminalEncoding encoding_;
     AmbiguousWidth width_ = AmbiguousWidth::narrow;
     int heldLead_ = -1;
 };

@@ -1,6 +1,6 @@
-// GBK to UTF-8: the system's conversion decides what each character is; this
-// file frames the double-byte characters and fits them to the terminal.
-#include "gbk_to_utf8.h"
+// The game's text for a terminal: the system's conversion decides what each GBK
+// character is; this file frames the double-byte characters and fits them.
+#include "terminal_text.h"
 
 #include "utf8.h"
 
@@ -37,9 +37,12 @@ bool hasArmToTheRight(char32_t c)
 
 } // namespace
 
-GbkToUtf8::GbkToUtf8() : known_(std::make_unique<char32_t[]>((lastLead - firstLead + 1) * trailCount)) {}
+TerminalText::TerminalText(TerminalEncoding encoding)
+    : known_(std::make_unique<char32_t[]>((lastLead - firstLead + 1) * trailCount)), encoding_(encoding)
+{
+}
 
-char32_t GbkToUtf8::codePointOf(unsigned char lead, unsigned char trail)
+char32_t TerminalText::codePointOf(unsigned char lead, unsigned char trail)
 {
     char32_t& known = known_[(lead - firstLead) * trailCount + (trail - 0x40)];
     if (known == notAskedYet)
@@ -47,24 +50,40 @@ char32_t GbkToUtf8::codePointOf(unsigned char lead, unsigned char trail)
     return known;
 }
 
-void GbkToUtf8::appendCharacter(char32_t c, std::string& out) const
+void TerminalText::appendCharacter(char32_t c, unsigned char lead, unsigned char trail, std::string& out) const
 {
-    if (width_ == AmbiguousWidth::narrow && isNumeralWithStop(c)) {
+    const bool narrow = width_ == AmbiguousWidth::narrow;
+    if (narrow && isNumeralWithStop(c)) {
         const int number = static_cast<int>(c - 0x2487);
         out += number < 10 ? ' ' : static_cast<char>('0' + number / 10);
         out += static_cast<char>('0' + number % 10);
         return;
     }
-    appendUtf8(c, out);
-    if (width_ == AmbiguousWidth::narrow && isBoxDrawing(c)) {
-        if (hasArmToTheRight(c))
-            appendUtf8(0x2500, out);
-        else
+    if (encoding_ == TerminalEncoding::gbk) {
+        out += static_cast<char>(lead);
+        out += static_cast<char>(trail);
+    } else {
+        appendUtf8(c == notGbk ? replacement : c, out);
+    }
+    if (narrow && isBoxDrawing(c)) {
+        if (!hasArmToTheRight(c))
             out += ' ';
+        else if (encoding_ == TerminalEncoding::gbk)
+            out += "\xA9\xA4"; // ─
+        else
+            appendUtf8(0x2500, out);
     }
 }
 
-void GbkToUtf8::convert(const char* data, std::size_t size, std::string& out)
+void TerminalText::appendStray(unsigned char byte, std::string& out) const
+{
+    if (encoding_ == TerminalEncoding::gbk)
+        out += static_cast<char>(byte); // a GBK terminal shows it as it would without us
+    else
+        appendUtf8(replacement, out);
+}
+
+void TerminalText::convert(const char* data, std::size_t size, std::string& out)
 {
     for (std::size_t i = 0; i < size; ++i) {
         const auto byte = static_cast<unsigned char>(data[i]);
@@ -72,26 +91,25 @@ void GbkToUtf8::convert(const char* data, std::size_t size, std::string& out)
             const auto lead = static_cast<unsigned char>(heldLead_);
             heldLead_ = -1;
             if (isTrail(byte)) {
-                const char32_t c = codePointOf(lead, byte);
-                appendCharacter(c == notGbk ? replacement : c, out);
+                appendCharacter(codePointOf(lead, byte), lead, byte, out);
                 continue;
             }
             // A lead byte without its partner: it alone is replaced, and this
             // byte is read afresh.
-            appendUtf8(replacement, out);
+            appendStray(lead, out);
         }
         if (byte < 0x80)
             out += static_cast<char>(byte);
         else if (isLead(byte))
             heldLead_ = byte;
         else
-            appendUtf8(replacement, out); // 0x80 and 0xFF begin no character
+            appendStray(byte, out); // 0x80 and 0xFF begin no character
     }
 }
 
-void GbkToUtf8::finish(std::string& out)
+void TerminalText::finish(std::string& out)
 {
     if (heldLead_ >= 0)
-        appendUtf8(replacement, out);
+        appendStray(static_cast<unsigned char>(heldLead_), out);
     heldLead_ = -1;
 }

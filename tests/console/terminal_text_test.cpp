@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/gbk_to_utf8.h"
+#include "console/terminal_text.h"
 #include "model/board.h"
 #include "support/columns.h"
 #include "support/gbk_text.h"
@@ -40,26 +40,26 @@ INSTANTIATE_TEST_SUITE_P(
                     CharacterCase{"\xC4\xFA\xD3\xAE\xC1\xCB,", "您赢了,", "您赢了,"},
                     CharacterCase{"step:12\n\x1b[H", "step:12\n\x1b[H", "step:12\n\x1b[H"}));
 
-TEST(GbkToUtf8, ACharacterSplitAcrossWritesComesOutWhole)
+TEST(TerminalText, ACharacterSplitAcrossWritesComesOutWhole)
 {
     const std::string gbk = "\xA9\xB0\xA9\xA4 \xB0\xB4\xBC\xFC:i \xA2\xBA";
     const std::string whole = gbkToUtf8(gbk, AmbiguousWidth::narrow);
     for (std::size_t cut = 0; cut <= gbk.size(); ++cut) {
-        GbkToUtf8 converter;
+        TerminalText converter;
         std::string out;
         converter.convert(gbk.data(), cut, out);
         converter.convert(gbk.data() + cut, gbk.size() - cut, out);
         converter.finish(out);
         EXPECT_EQ(out, whole) << "cut after byte " << cut;
     }
-    GbkToUtf8 byteByByte;
+    TerminalText byteByByte;
     std::string out;
     for (char byte : gbk)
         byteByByte.convert(&byte, 1, out);
     EXPECT_EQ(out, whole);
 }
 
-TEST(GbkToUtf8, BadBytesBecomeReplacementsAndTheTextGoesOn)
+TEST(TerminalText, BadBytesBecomeReplacementsAndTheTextGoesOn)
 {
     const struct {
         std::string gbk;
@@ -79,7 +79,7 @@ TEST(GbkToUtf8, BadBytesBecomeReplacementsAndTheTextGoesOn)
 
 // Which well-formed pairs name no character is the system's to say (code page
 // 936 on Windows maps most of them to private-use characters).
-TEST(GbkToUtf8, PairsTheSystemDoesNotKnowBecomeReplacements)
+TEST(TerminalText, PairsTheSystemDoesNotKnowBecomeReplacements)
 {
     std::string unknown;
     for (int lead = 0x81; lead <= 0xFE && unknown.empty(); ++lead)
@@ -93,7 +93,7 @@ TEST(GbkToUtf8, PairsTheSystemDoesNotKnowBecomeReplacements)
     EXPECT_EQ(gbkToUtf8(unknown + "\xA1\xA1", AmbiguousWidth::narrow), "\uFFFD\u3000");
 }
 
-TEST(GbkToUtf8, TheBoardKeepsItsColumnsOnEitherTerminal)
+TEST(TerminalText, TheBoardKeepsItsColumnsOnEitherTerminal)
 {
     Board board;
     board.deal(3);
@@ -106,6 +106,56 @@ TEST(GbkToUtf8, TheBoardKeepsItsColumnsOnEitherTerminal)
             EXPECT_EQ(strokeColumns(line, columns), (std::vector<int>{21, 25, 29, 33, 37})) << line;
         EXPECT_EQ(count, 9);
     }
+}
+
+// On a GBK terminal that draws the frame one column wide: the same fillers and
+// digits as in UTF-8, written in GBK; everything else exactly as stored.
+TEST(TerminalText, NarrowGbkKeepsTheStoredBytesAndFitsOnlyTheFrameAndNumerals)
+{
+    const struct {
+        const char* gbk;
+        const char* shown;
+    } cases[] = {
+        {"\xA9\xB0", "\xA9\xB0\xA9\xA4"}, // ┌ and a line on to the right
+        {"\xA9\xA4", "\xA9\xA4\xA9\xA4"}, // ─
+        {"\xA9\xA6", "\xA9\xA6 "},         // │ and a blank
+        {"\xA9\xBC", "\xA9\xBC "},         // ┘
+        {"\xA2\xB1", " 1"},                  // ⒈
+        {"\xA2\xBF", "15"},                  // ⒖
+        {"\xA1\xA1", "\xA1\xA1"},           // the gap: two columns everywhere
+        {"\xB0\xB4ok", "\xB0\xB4ok"},       // 按
+        {"\x80\xFF", "\x80\xFF"},           // stray bytes pass as they are
+        {"\xB0", "\xB0"},                    // a lead byte at the very end too
+        {"\xB0\x30", "\xB0\x30"},           // and one without its partner
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(std::string(c.gbk)));
+        TerminalText converter(TerminalEncoding::gbk);
+        converter.setWidth(AmbiguousWidth::narrow);
+        std::string out;
+        converter.convert(c.gbk, std::string(c.gbk).size(), out);
+        converter.finish(out);
+        EXPECT_EQ(out, c.shown);
+    }
+}
+
+TEST(TerminalText, NarrowGbkBoardKeepsItsColumns)
+{
+    Board board;
+    std::ostringstream gbk;
+    board.draw(gbk);
+    TerminalText converter(TerminalEncoding::gbk);
+    converter.setWidth(AmbiguousWidth::narrow);
+    std::string narrow;
+    converter.convert(gbk.str().data(), gbk.str().size(), narrow);
+    // Read back as UTF-8 at one column per frame character: strokes where a
+    // GBK console has them.
+    std::istringstream lines(gbkToUtf8(narrow, AmbiguousWidth::wide));
+    std::string line;
+    int row = 0;
+    for (; std::getline(lines, line); ++row)
+        EXPECT_EQ(strokeColumns(line, 1), (std::vector<int>{21, 25, 29, 33, 37})) << "line " << row + 1;
+    EXPECT_EQ(row, 9);
 }
 
 } // namespace
