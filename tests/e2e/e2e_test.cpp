@@ -7,14 +7,16 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
+#include "console/terminal_text.h"
 #include "display/screen_texts.h"
 #include "model/board.h"
+#include "pty/pty_game.h"
 #include "support/columns.h"
 #include "support/gbk_text.h"
-#include "pty/pty_game.h"
 
 namespace {
 
@@ -406,13 +408,172 @@ TEST(Utf8Keys, KeysTypedWhileTheTerminalIsMeasuredAreKept)
     ASSERT_TRUE(game.waitFor("step:2\n"));
 }
 
-TEST(GbkLocale, AsksTheTerminalNothing)
+TEST(CLocale, WritesTheStoredBytesAndAsksTheTerminalNothing)
 {
     PtyGame game(scripted());
     ASSERT_TRUE(game.waitFor(screen::startPrompt));
     game.send("\r");
     ASSERT_TRUE(game.waitFor(screen::inputIndent));
+    game.drain(100);
     EXPECT_EQ(game.screen().find("\x1b[6n"), std::string::npos);
+    EXPECT_EQ(game.screen().substr(game.screen().rfind(clearScreen)), passScreen(oneFromSolved));
+}
+
+// In a GBK locale the terminal is asked too: a GBK terminal that draws the
+// frame one column wide gets the narrow layout, in GBK.
+struct GbkTerminalKind {
+    const char* name;
+    std::string answer;
+    bool narrow;
+};
+
+class GbkTerminal : public testing::TestWithParam<GbkTerminalKind> {};
+
+TEST_P(GbkTerminal, GetsTheStoredBytesUnlessItDrawsTheFrameNarrow)
+{
+    const std::string localeDir = TAVRELIN_LOCALE_DIR;
+    ASSERT_TRUE(std::ifstream(localeDir + "/zh_CN.GBK/LC_CTYPE").good())
+        << "the build makes this locale with localedef (Debian: locales)";
+    PtyGame::Options options = scripted("zh_CN.GBK");
+    options.environment.push_back("LOCPATH=" + localeDir);
+    PtyGame game(options);
+    ASSERT_TRUE(game.waitFor(screen::startPrompt));
+    game.send("\r");
+    ASSERT_TRUE(game.waitFor("\r\xA9\xA4\x1b[6n")) << "the GBK frame character measures";
+    game.send(GetParam().answer);
+    const std::size_t asked = game.screen().find("\x1b[6n");
+    std::string expected = passScreen(oneFromSolved);
+    if (GetParam().narrow) {
+        TerminalText narrow(TerminalEncoding::gbk);
+        narrow.setWidth(AmbiguousWidth::narrow);
+        std::string fitted;
+        narrow.convert(expected.data(), expected.size(), fitted);
+        expected = fitted;
+    }
+    ASSERT_TRUE(game.waitFor(expected, asked));
+    game.send("j");
+    ASSERT_TRUE(game.waitFor(screen::winQuestion, asked));
+    game.send("n\r\r");
+    EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Kinds, GbkTerminal,
+                         testing::Values(GbkTerminalKind{"narrow", "\x1b[1;2R", true},
+                                         GbkTerminalKind{"wide", "\x1b[1;3R", false},
+                                         GbkTerminalKind{"silent", "", false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An answer slower than the first board's wait still counts for the boards
+// after it, and is never a key; after it, the same bytes are a key again.
+TEST(LateWidthAnswer, CountsForTheBoardsAfterItAndMakesNoPass)
+{
+    PtyGame game(scripted("C.UTF-8"));
+    ASSERT_TRUE(game.waitFor("..."));
+    game.send("\r");
+    ASSERT_TRUE(game.waitFor("\x1b[6n"));
+    const std::string indent = gbkToUtf8(screen::inputIndent);
+    ASSERT_TRUE(game.waitFor(indent, game.screen().find("\x1b[6n"))) << "the first board waits no longer";
+    ASSERT_NE(game.screen().find("15"), std::string::npos) << "drawn narrow without an answer";
+
+    std::size_t mark = game.size();
+    game.send("\x1b[1;3Rk");
+    ASSERT_TRUE(game.waitFor("step:1\n", mark));
+    ASSERT_TRUE(game.waitFor(indent, game.screen().rfind(clearScreen)));
+    game.drain(100);
+    EXPECT_EQ(countOf(game.screen().substr(mark), clearScreen), 1) << "the answer made no pass";
+    std::string pass = game.screen().substr(game.screen().rfind(clearScreen) + clearScreen.size());
+    EXPECT_NE(pass.find("⒖"), std::string::npos) << "wide from the answer on";
+    std::istringstream lines(pass);
+    for (std::string line; std::getline(lines, line) && line.find("\u2502") != std::string::npos;)
+        EXPECT_EQ(strokeColumns(line, 2), (std::vector<int>{21, 25, 29, 33, 37}));
+
+    mark = game.size();
+    game.send("\x1b[1;2R"); // answered already: a modified F3
+    EXPECT_TRUE(waitForCount(game, clearScreen, countOf(game.screen(), clearScreen) + 2));
+    EXPECT_NE(game.screen().substr(mark).find("⒖"), std::string::npos) << "still wide";
+}
+
+// From the line that starts a game to its win question the keyboard is the
+// game's: keys typed as the first board is drawn are keys, never echoed.
+TEST_F(Game, KeysTypedAsTheFirstBoardArrivesAreKeysAndNeverEchoed)
+{
+    PtyGame game(scripted());
+    ASSERT_TRUE(game.waitFor(screen::startPrompt));
+    game.send("\r");
+    ASSERT_TRUE(game.waitFor(clearScreen));
+    const termios mode = game.terminalMode();
+    EXPECT_FALSE(mode.c_lflag & (ECHO | ICANON | IEXTEN));
+    EXPECT_FALSE(mode.c_iflag & (IXON | ICRNL));
+    EXPECT_TRUE(mode.c_oflag & OPOST);
+
+    const std::size_t start = game.screen().find(clearScreen);
+    game.send("kiki");
+    ASSERT_TRUE(game.waitFor("step:4\n", start));
+    ASSERT_TRUE(game.waitFor(screen::inputIndent, game.screen().rfind(clearScreen)));
+    game.drain(100);
+    EXPECT_EQ(countOf(game.screen().substr(start), screen::inputIndent), 5) << "the first pass and one a key";
+    EXPECT_EQ(game.screen().find("ki"), std::string::npos) << "typed keys were echoed";
+}
+
+// Keys typed with the winning key belong to the line that answers the win
+// question, as if typed after it: shown, editable, ended by Enter.
+TEST_F(Game, KeysTypedWithTheWinningKeyGoToTheWinQuestionsLine)
+{
+    PtyGame game(scripted());
+    startGame(game);
+    const std::size_t mark = game.size();
+    game.send("jy");
+    ASSERT_TRUE(game.waitFor(std::string(screen::winQuestion) + "y", mark));
+    game.drain(150);
+    EXPECT_TRUE(game.running());
+    EXPECT_EQ(game.screen().find(screen::nextGamePrompt, mark), std::string::npos) << "the question waits for Enter";
+    game.send("\r");
+    EXPECT_TRUE(game.waitFor(clearScreen + screen::nextGamePrompt, mark));
+}
+
+// Counts `needle` after `from`, reading until there are `count` or the time is up.
+bool waitForCountAfter(PtyGame& game, const std::string& needle, std::size_t from, int count)
+{
+    for (int waited = 0; countOf(game.screen().substr(from), needle) < count && waited < 5000; waited += 20)
+        game.drain(20);
+    game.drain(100);
+    return countOf(game.screen().substr(from), needle) == count;
+}
+
+TEST_F(Game, WithInputFromAPipeKeysTypedAheadOfTheQuestionStayKeys)
+{
+    PtyGame::Options options = scripted();
+    options.inputFromPipe = true;
+    options.pipedInput = "\ny\n\n"; // start, yes, the next-game prompt's two reads
+    PtyGame game(options);
+    ASSERT_TRUE(game.waitFor(screen::inputIndent));
+    game.send("jy");
+    ASSERT_TRUE(game.waitFor(screen::nextGamePrompt)) << "the pipe answered the question";
+    const std::size_t prompt = game.screen().find(screen::nextGamePrompt);
+    EXPECT_TRUE(waitForCountAfter(game, screen::inputIndent, prompt, 2)) << "a first pass, then the typed y";
+    EXPECT_NE(game.screen().find("step:0\n", game.screen().rfind(clearScreen)), std::string::npos);
+    game.send("j");
+    EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+}
+
+TEST_F(Game, WhereTheKernelRefusesThemTypedAheadKeysWaitForTheNextGame)
+{
+    PtyGame::Options options = scripted();
+    options.binary = TAVRELIN_REFUSING_BINARY;
+    PtyGame game(options);
+    startGame(game);
+    game.send("jy");
+    ASSERT_TRUE(game.waitFor(screen::winQuestion));
+    game.drain(150);
+    const std::string text = game.screen();
+    EXPECT_EQ(text.substr(text.size() - std::string(screen::winQuestion).size()), screen::winQuestion)
+        << "nothing shown, and the question waits";
+
+    game.send("y\r");
+    ASSERT_TRUE(game.waitFor(clearScreen + screen::nextGamePrompt));
+    const std::size_t prompt = game.screen().find(screen::nextGamePrompt);
+    game.send("\r");
+    EXPECT_TRUE(waitForCountAfter(game, screen::inputIndent, prompt, 2)) << "a first pass, then the kept y";
 }
 
 } // namespace

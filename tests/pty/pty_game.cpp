@@ -29,6 +29,15 @@ PtyGame::PtyGame(const Options& options)
     int pipeFds[2] = {-1, -1};
     if (options.outputToPipe && ::pipe(pipeFds) != 0)
         throw std::runtime_error("pipe");
+    int inputFds[2] = {-1, -1};
+    if (options.inputFromPipe) {
+        // Small enough for the pipe to hold it all before the game reads any.
+        if (::pipe(inputFds) != 0 || options.pipedInput.size() > 4096 ||
+            ::write(inputFds[1], options.pipedInput.data(), options.pipedInput.size()) !=
+                static_cast<ssize_t>(options.pipedInput.size()))
+            throw std::runtime_error("input pipe");
+        ::close(inputFds[1]);
+    }
     winsize size{};
     size.ws_row = static_cast<unsigned short>(options.rows);
     size.ws_col = static_cast<unsigned short>(options.columns);
@@ -39,6 +48,10 @@ PtyGame::PtyGame(const Options& options)
         if (options.inputFromDevNull) {
             const int null = ::open("/dev/null", O_RDONLY);
             ::dup2(null, STDIN_FILENO);
+        }
+        if (options.inputFromPipe) {
+            ::dup2(inputFds[0], STDIN_FILENO);
+            ::close(inputFds[0]);
         }
         if (!options.inputFile.empty()) {
             const int file = ::open(options.inputFile.c_str(), O_RDONLY);
@@ -63,6 +76,8 @@ PtyGame::PtyGame(const Options& options)
         ::execve(options.binary.c_str(), argv.data(), env.data());
         ::_exit(127);
     }
+    if (options.inputFromPipe)
+        ::close(inputFds[0]);
     ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
     if (options.outputToPipe) {
         ::close(pipeFds[1]);

@@ -15,6 +15,8 @@ public:
         std::vector<std::string> environment{"LC_ALL=C", "TERM=xterm"};
         bool inputFromDevNull = false;  // standard input at its end from the start
         std::string inputFile;          // standard input from this file
+        bool inputFromPipe = false;     // standard input a pipe holding pipedInput, then its end
+        std::string pipedInput;
         bool ignoreHangUp = false;      // started as nohup would start it
         bool outputToPipe = false;      // standard output a pipe the test reads
         int rows = 40;
