@@ -1,7 +1,7 @@
 // Drives the real game through a pseudo-terminal and measures a pass of the game
 // loop: throughput on a burst of keys, key-to-screen latency, system calls, heap
 // allocations and CPU while waiting, beside a minimal program that writes one
-// frame per key. Soak mode sends a million keys and compares start and end.
+// frame per key in one write. Soak mode sends a million keys and compares start and end.
 #include <signal.h>
 #include <unistd.h>
 
@@ -167,16 +167,25 @@ void startGame(PtyGame& game, PassCounter& passes)
     passes.waitFor(1);
 }
 
-// System calls per pass, from a trace of a burst: everything between the first
-// and the last one-byte keyboard read, divided by the passes in between.
-void traceSyscalls(const std::string& gameBinary, long burst)
+// System calls per pass, from a trace: keys one at a time, each sent once the
+// last pass is on the screen (a player's pace), then a burst. A pass is one
+// frame write; what lies between the first and the last frame is divided by
+// the passes in between.
+void traceSyscalls(const std::string& gameBinary, long keyCount)
 {
     const std::string traceFile = "/tmp/tavrelin-bench-trace." + std::to_string(::getpid());
     PtyGame game(optionsFor("/usr/bin/strace", {"-f", "-qq", "-o", traceFile, gameBinary}));
     PassCounter passes(game);
     startGame(game, passes);
-    game.send(keys(burst));
-    passes.waitFor(1 + burst, 120000);
+    long seen = passes.count();
+    for (long i = 0; i < keyCount; ++i) {
+        game.send(i % 2 == 0 ? "k" : "i");
+        passes.waitFor(++seen, 5000);
+    }
+    game.send("x"); // a marker between the two parts: a pass that moves nothing
+    passes.waitFor(++seen, 5000);
+    game.send(keys(keyCount));
+    passes.waitFor(seen + keyCount, 120000);
     game.readSome(200);
     ::kill(game.pid(), SIGTERM);
     game.waitExit(5000);
@@ -189,32 +198,62 @@ void traceSyscalls(const std::string& gameBinary, long burst)
         calls.push_back(call == std::string::npos ? line : line.substr(call));
     }
     std::remove(traceFile.c_str());
-    auto isKeyRead = [](const std::string& call) {
-        return call.rfind("read(", 0) == 0 && call.find(", 1)") != std::string::npos &&
-               call.size() > 4 && call.compare(call.size() - 4, 4, " = 1") == 0;
-    };
-    long first = -1, last = -1, keyReads = 0;
-    for (std::size_t i = 0; i < calls.size(); ++i) {
-        if (isKeyRead(calls[i])) {
-            if (first < 0)
-                first = static_cast<long>(i);
-            last = static_cast<long>(i);
-            ++keyReads;
+    auto isFrame = [](const std::string& call) { return call.rfind("write(1, \"\\33[H", 0) == 0; };
+    auto isKeyRead = [](const std::string& call) { return call.rfind("read(", 0) == 0; };
+    // The marker's read splits the trace: its key "x" is the only one.
+    std::size_t marker = 0;
+    for (std::size_t i = 0; i < calls.size(); ++i)
+        if (isKeyRead(calls[i]) && calls[i].find("\"x\"") != std::string::npos)
+            marker = i;
+    auto summarize = [&](const char* what, std::size_t from, std::size_t to) {
+        long first = -1, last = -1, frames = 0;
+        for (std::size_t i = from; i < to; ++i) {
+            if (isFrame(calls[i])) {
+                if (first < 0)
+                    first = static_cast<long>(i);
+                last = static_cast<long>(i);
+                ++frames;
+            }
         }
-    }
-    if (keyReads < 2) {
+        if (frames < 2) {
+            std::printf("system calls per pass, %s: trace unavailable\n", what);
+            return;
+        }
+        long writes = 0, reads = 0, modeSwitches = 0, total = 0;
+        for (long i = first + 1; i <= last; ++i) {
+            ++total;
+            writes += calls[i].rfind("write(", 0) == 0;
+            reads += isKeyRead(calls[i]);
+            modeSwitches += calls[i].rfind("ioctl(", 0) == 0 && calls[i].find("TCSETS") != std::string::npos;
+        }
+        const double between = static_cast<double>(frames - 1);
+        std::printf("system calls per pass, %s: %.2f (writes %.2f, reads %.2f, mode switches %.2f)\n", what,
+                    total / between, writes / between, reads / between, modeSwitches / between);
+    };
+    if (marker == 0) {
         std::printf("system calls per pass: trace unavailable\n");
         return;
     }
-    long writes = 0, modeSwitches = 0, total = 0;
-    for (long i = first + 1; i <= last; ++i) {
-        ++total;
-        writes += calls[i].rfind("write(", 0) == 0;
-        modeSwitches += calls[i].rfind("ioctl(", 0) == 0 && calls[i].find("TCSETS") != std::string::npos;
-    }
-    const double between = static_cast<double>(keyReads - 1);
-    std::printf("system calls per pass: %.2f (writes %.2f, key reads 1, mode switches %.2f)\n", total / between,
-                writes / between, modeSwitches / between);
+    summarize("keys one at a time", 0, marker);
+    summarize("a burst", marker, calls.size());
+}
+
+// Each figure's median over the runs, on its own.
+Figures median(std::vector<Figures> runs)
+{
+    auto middle = [&runs](double Figures::*field) {
+        std::vector<double> values;
+        for (const Figures& run : runs)
+            values.push_back(run.*field);
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    Figures figures;
+    figures.cpuMicrosPerPass = middle(&Figures::cpuMicrosPerPass);
+    figures.passesPerSecond = middle(&Figures::passesPerSecond);
+    figures.p50Ms = middle(&Figures::p50Ms);
+    figures.p99Ms = middle(&Figures::p99Ms);
+    return figures;
 }
 
 void report(const char* who, const Figures& f)
@@ -277,44 +316,45 @@ int main(int argc, char** argv)
             samples = std::stoi(argv[++i]);
     }
 
-    PtyGame game(optionsFor(TAVRELIN_BENCH_BINARY));
-    PassCounter passes(game);
-    startGame(game, passes);
-    const std::size_t passStart = game.raw().rfind("\x1b[H");
-    const std::size_t frameBytes = game.raw().size() - passStart;
+    // Three runs each, the game and the one-write program in turn; the medians.
+    std::vector<Figures> tavrelinRuns, limitRuns;
+    std::size_t frameBytes = 0;
+    long allocations = 0;
+    long long waitingCpu = 0;
+    for (int run = 0; run < 3; ++run) {
+        PtyGame game(optionsFor(TAVRELIN_BENCH_BINARY));
+        PassCounter passes(game);
+        startGame(game, passes);
+        const std::size_t passStart = game.raw().rfind("\x1b[H");
+        frameBytes = game.raw().size() - passStart;
 
-    const long allocationsBefore = allocationsSoFar(game);
-    const Figures tavrelin = measure(game, passes, burst, samples);
-    const long allocationsAfter = allocationsSoFar(game);
+        const long allocationsBefore = allocationsSoFar(game);
+        tavrelinRuns.push_back(measure(game, passes, burst, samples));
+        allocations += allocationsSoFar(game) - allocationsBefore;
 
-    const long long cpuBefore = cpuNanoseconds(game.pid());
-    ::usleep(1000000);
-    const long long cpuAfter = cpuNanoseconds(game.pid());
+        const long long cpuBefore = cpuNanoseconds(game.pid());
+        ::usleep(300000);
+        waitingCpu += cpuNanoseconds(game.pid()) - cpuBefore;
 
-    PtyGame minimal(optionsFor(TAVRELIN_MINIMAL_BINARY, {std::to_string(frameBytes), indent}));
-    PassCounter minimalPasses(minimal);
-    minimalPasses.waitFor(1);
-    const Figures limit = measure(minimal, minimalPasses, burst, samples);
-
-    // The same frame cut into as many writes as a pass makes ends of line
-    // (board 9, key help 2, the indent 1, the clear 1), to show what the
-    // writes themselves cost on this terminal.
-    PtyGame pieces(optionsFor(TAVRELIN_MINIMAL_BINARY, {std::to_string(frameBytes), indent, "13"}));
-    PassCounter piecesPasses(pieces);
-    piecesPasses.waitFor(1);
-    const Figures inPieces = measure(pieces, piecesPasses, burst, samples);
+        PtyGame minimal(optionsFor(TAVRELIN_MINIMAL_BINARY, {std::to_string(frameBytes), indent}));
+        PassCounter minimalPasses(minimal);
+        minimalPasses.waitFor(1);
+        limitRuns.push_back(measure(minimal, minimalPasses, burst, samples));
+    }
+    const Figures tavrelin = median(tavrelinRuns);
+    const Figures limit = median(limitRuns);
 
     std::printf("locale %s\n", utf8Locale ? "C.UTF-8 (output converted, narrow terminal)" : "C (GBK bytes as stored)");
-    std::printf("one pass writes %zu bytes to the terminal; burst of %ld keys, %d single keys\n", frameBytes, burst,
-                samples);
+    std::printf("one pass writes %zu bytes to the terminal; burst of %ld keys, %d single keys; median of 3 runs\n",
+                frameBytes, burst, samples);
     report("tavrelin", tavrelin);
     report("minimal program", limit);
-    report("same in 13 writes", inPieces);
-    std::printf("latency ratio p50 %.2f, p99 %.2f\n", tavrelin.p50Ms / limit.p50Ms, tavrelin.p99Ms / limit.p99Ms);
+    std::printf("burst ratio %.2f; latency ratio p50 %.2f, p99 %.2f\n", tavrelin.passesPerSecond / limit.passesPerSecond,
+                tavrelin.p50Ms / limit.p50Ms, tavrelin.p99Ms / limit.p99Ms);
     std::printf("heap allocations per pass: %.3f\n",
-                static_cast<double>(allocationsAfter - allocationsBefore) / static_cast<double>(burst + samples));
-    std::printf("CPU while waiting for a key: %lld us in 1 s\n", (cpuAfter - cpuBefore) / 1000);
+                static_cast<double>(allocations) / static_cast<double>(3 * (burst + samples)));
+    std::printf("CPU while waiting for a key: %lld us in 0.9 s\n", waitingCpu / 1000);
     if (::access("/usr/bin/strace", X_OK) == 0)
-        traceSyscalls(TAVRELIN_BENCH_BINARY, 2000);
+        traceSyscalls(TAVRELIN_BENCH_BINARY, 1000);
     return 0;
 }

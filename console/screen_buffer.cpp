@@ -10,18 +10,20 @@ ScreenBuffer::ScreenBuffer(Writer writeStored, Writer writeConverted)
 void ScreenBuffer::convertTo(TerminalEncoding encoding)
 {
     converter_ = std::make_unique<TerminalText>(encoding);
-    converted_.reserve(4 * sizeof buffer_ + 16); // once: no allocation while playing
+    if (!converted_)
+        converted_ = std::make_unique<char[]>(TerminalText::room(sizeof buffer_)); // once: none while playing
 }
 
 void ScreenBuffer::finish()
 {
-    writeOut();
+    // The run is ending: a screen that takes no more output can be told nothing.
+    (void)writeOut();
     if (!converter_)
         return;
-    converted_.clear();
-    converter_->finish(converted_);
-    if (!converted_.empty())
-        writeConverted_(converted_.data(), converted_.size());
+    std::string last;
+    converter_->finish(last);
+    if (!last.empty())
+        (void)writeConverted_(last.data(), last.size());
 }
 
 ScreenBuffer::int_type ScreenBuffer::overflow(int_type ch)
@@ -45,9 +47,9 @@ int ScreenBuffer::writeOut()
         return 0;
     if (!converter_)
         return writeStored_(buffer_, size) ? 0 : -1;
-    converted_.clear();
-    converter_->convert(buffer_, size, converted_);
-    if (converted_.empty())
+    const char* end = converter_->convert(buffer_, size, converted_.get());
+    const auto convertedSize = static_cast<std::size_t>(end - converted_.get());
+    if (convertedSize == 0)
         return 0; // only a lead byte so far: it waits for its partner
-    return writeConverted_(converted_.data(), converted_.size()) ? 0 : -1;
+    return writeConverted_(converted_.get(), convertedSize) ? 0 : -1;
 }

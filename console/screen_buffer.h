@@ -43,7 +43,7 @@ private:
     Writer writeStored_;
     Writer writeConverted_;
     std::unique_ptr<TerminalText> converter_;
-    std::string converted_;
+    std::unique_ptr<char[]> converted_;
     bool holding_ = false;
 };
 

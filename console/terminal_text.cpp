@@ -2,6 +2,9 @@
 // character is; this file frames the double-byte characters and fits them.
 #include "terminal_text.h"
 
+#include <algorithm>
+#include <cstring>
+
 #include "utf8.h"
 
 namespace {
@@ -11,6 +14,7 @@ constexpr char32_t notAskedYet = 0;
 
 constexpr int firstLead = 0x81, lastLead = 0xFE;
 constexpr int trailCount = 0xFF - 0x40; // 0x40 to 0xFE
+constexpr std::size_t pairCount = (lastLead - firstLead + 1) * trailCount;
 
 bool isLead(unsigned char byte) { return byte >= firstLead && byte <= lastLead; }
 bool isTrail(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
@@ -38,78 +42,131 @@ bool hasArmToTheRight(char32_t c)
 } // namespace
 
 TerminalText::TerminalText(TerminalEncoding encoding)
-    : known_(std::make_unique<char32_t[]>((lastLead - firstLead + 1) * trailCount)), encoding_(encoding)
+    : known_(std::make_unique<char32_t[]>(pairCount)), shown_(std::make_unique<Shown[]>(pairCount)),
+      encoding_(encoding)
 {
 }
 
+void TerminalText::setWidth(AmbiguousWidth width)
+{
+    if (width == width_)
+        return;
+    width_ = width;
+    for (std::size_t k = 0; k < pairCount; ++k)
+        shown_[k].size = 0; // fitted anew for the new width as they come
+}
+
+
 char32_t TerminalText::codePointOf(unsigned char lead, unsigned char trail)
 {
-    char32_t& known = known_[(lead - firstLead) * trailCount + (trail - 0x40)];
+    char32_t& known = known_[pairIndex(lead, trail)];
     if (known == notAskedYet)
         known = lookUpGbkCharacter(lead, trail);
     return known;
 }
 
-void TerminalText::appendCharacter(char32_t c, unsigned char lead, unsigned char trail, std::string& out) const
+// What the terminal gets for one double-byte character, worked out once per
+// width and kept: a pass then copies a few bytes per character.
+void TerminalText::fit(unsigned char lead, unsigned char trail, Shown& shown)
 {
+    const char32_t c = codePointOf(lead, trail);
     const bool narrow = width_ == AmbiguousWidth::narrow;
+    char* at = shown.bytes;
     if (narrow && isNumeralWithStop(c)) {
         const int number = static_cast<int>(c - 0x2487);
-        out += number < 10 ? ' ' : static_cast<char>('0' + number / 10);
-        out += static_cast<char>('0' + number % 10);
-        return;
-    }
-    if (encoding_ == TerminalEncoding::gbk) {
-        out += static_cast<char>(lead);
-        out += static_cast<char>(trail);
+        *at++ = number < 10 ? ' ' : static_cast<char>('0' + number / 10);
+        *at++ = static_cast<char>('0' + number % 10);
     } else {
-        appendUtf8(c == notGbk ? replacement : c, out);
+        if (encoding_ == TerminalEncoding::gbk) {
+            *at++ = static_cast<char>(lead);
+            *at++ = static_cast<char>(trail);
+        } else {
+            at = encodeUtf8(c == notGbk ? replacement : c, at);
+        }
+        if (narrow && isBoxDrawing(c)) {
+            if (!hasArmToTheRight(c))
+                *at++ = ' ';
+            else if (encoding_ == TerminalEncoding::gbk)
+                at = std::copy_n("\xA9\xA4", 2, at); // ─
+            else
+                at = encodeUtf8(0x2500, at);
+        }
     }
-    if (narrow && isBoxDrawing(c)) {
-        if (!hasArmToTheRight(c))
-            out += ' ';
-        else if (encoding_ == TerminalEncoding::gbk)
-            out += "\xA9\xA4"; // ─
-        else
-            appendUtf8(0x2500, out);
-    }
+    shown.size = static_cast<unsigned char>(at - shown.bytes);
 }
 
-void TerminalText::appendStray(unsigned char byte, std::string& out) const
+char* TerminalText::writePair(unsigned char lead, unsigned char trail, char* at)
 {
-    if (encoding_ == TerminalEncoding::gbk)
-        out += static_cast<char>(byte); // a GBK terminal shows it as it would without us
-    else
-        appendUtf8(replacement, out);
+    Shown& shown = shown_[pairIndex(lead, trail)];
+    if (shown.size == 0)
+        fit(lead, trail, shown);
+    // One eight-byte copy, the size byte included: it lands past the end of
+    // the character, where the next one goes or the room runs out unused.
+    std::memcpy(at, &shown, sizeof shown);
+    return at + shown.size;
+}
+
+char* TerminalText::writeStray(unsigned char byte, char* at) const
+{
+    if (encoding_ == TerminalEncoding::gbk) {
+        *at++ = static_cast<char>(byte); // a GBK terminal shows it as it would without us
+        return at;
+    }
+    return encodeUtf8(replacement, at);
 }
 
 void TerminalText::convert(const char* data, std::size_t size, std::string& out)
 {
-    for (std::size_t i = 0; i < size; ++i) {
-        const auto byte = static_cast<unsigned char>(data[i]);
-        if (heldLead_ >= 0) {
-            const auto lead = static_cast<unsigned char>(heldLead_);
-            heldLead_ = -1;
-            if (isTrail(byte)) {
-                appendCharacter(codePointOf(lead, byte), lead, byte, out);
-                continue;
-            }
-            // A lead byte without its partner: it alone is replaced, and this
-            // byte is read afresh.
-            appendStray(lead, out);
+    const std::size_t start = out.size();
+    out.resize(start + room(size));
+    out.resize(static_cast<std::size_t>(convert(data, size, out.data() + start) - out.data()));
+}
+
+char* TerminalText::convert(const char* data, std::size_t size, char* at)
+{
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    std::size_t i = 0;
+    if (heldLead_ >= 0 && size > 0) {
+        const auto lead = static_cast<unsigned char>(heldLead_);
+        heldLead_ = -1;
+        if (isTrail(bytes[0])) {
+            at = writePair(lead, bytes[0], at);
+            i = 1;
+        } else {
+            at = writeStray(lead, at); // a lead byte without its partner: it alone is replaced
         }
-        if (byte < 0x80)
-            out += static_cast<char>(byte);
-        else if (isLead(byte))
-            heldLead_ = byte;
-        else
-            appendStray(byte, out); // 0x80 and 0xFF begin no character
     }
+    while (i < size) {
+        const unsigned char byte = bytes[i];
+        if (byte < 0x80) {
+            *at++ = static_cast<char>(byte);
+            ++i;
+        } else if (!isLead(byte)) {
+            at = writeStray(byte, at); // 0x80 and 0xFF begin no character
+            ++i;
+        } else if (i + 1 == size) {
+            heldLead_ = byte; // its partner comes with the next piece
+            ++i;
+        } else if (isTrail(bytes[i + 1])) {
+            Shown& shown = shown_[pairIndex(byte, bytes[i + 1])];
+            if (shown.size == 0)
+                fit(byte, bytes[i + 1], shown);
+            std::memcpy(at, &shown, sizeof shown); // as in writePair, inline on the busy path
+            at += shown.size;
+            i += 2;
+        } else {
+            at = writeStray(byte, at); // and the next byte is read afresh
+            ++i;
+        }
+    }
+    return at;
 }
 
 void TerminalText::finish(std::string& out)
 {
-    if (heldLead_ >= 0)
-        appendStray(static_cast<unsigned char>(heldLead_), out);
+    if (heldLead_ >= 0) {
+        char bytes[4];
+        out.append(bytes, static_cast<std::size_t>(writeStray(static_cast<unsigned char>(heldLead_), bytes) - bytes));
+    }
     heldLead_ = -1;
 }

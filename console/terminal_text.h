@@ -24,21 +24,40 @@ public:
     TerminalText(const TerminalText&) = delete;
     TerminalText& operator=(const TerminalText&) = delete;
 
-    void setWidth(AmbiguousWidth width) { width_ = width; }
+    void setWidth(AmbiguousWidth width);
 
     // Appends what the terminal gets for a piece of GBK text to `out`. A lead
     // byte at the end of the piece waits for the next one.
     void convert(const char* data, std::size_t size, std::string& out);
+    // The same into `out`, which has room(size) bytes; where the text ends.
+    char* convert(const char* data, std::size_t size, char* out);
+    // The most that `size` bytes can become: three each (a stray byte as
+    // U+FFFD, half of a narrow frame character), a lead byte held from
+    // before, and the fixed-size copy of the last character.
+    static constexpr std::size_t room(std::size_t size) { return 3 * size + 3 + 8; }
     // The end of the text: a lead byte still waiting goes out alone.
     void finish(std::string& out);
 
 private:
-    char32_t codePointOf(unsigned char lead, unsigned char trail);
-    void appendCharacter(char32_t codePoint, unsigned char lead, unsigned char trail, std::string& out) const;
-    void appendStray(unsigned char byte, std::string& out) const;
+    // What the terminal gets for one double-byte character: at most six bytes.
+    struct Shown {
+        char bytes[7] = {};
+        unsigned char size = 0; // 0: not worked out yet
+    };
 
-    // What the system said of each double-byte character, asked once each.
+    static std::size_t pairIndex(unsigned char lead, unsigned char trail)
+    {
+        return static_cast<std::size_t>((lead - 0x81) * (0xFF - 0x40) + (trail - 0x40));
+    }
+    char32_t codePointOf(unsigned char lead, unsigned char trail);
+    void fit(unsigned char lead, unsigned char trail, Shown& shown);
+    char* writePair(unsigned char lead, unsigned char trail, char* at);
+    char* writeStray(unsigned char byte, char* at) const;
+
+    // What the system said of each double-byte character, asked once each,
+    // and what the terminal gets for it at the current width.
     std::unique_ptr<char32_t[]> known_;
+    std::unique_ptr<Shown[]> shown_;
     TerminalEncoding encoding_;
     AmbiguousWidth width_ = AmbiguousWidth::narrow;
     int heldLead_ = -1;

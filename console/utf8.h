@@ -4,6 +4,10 @@
 #include <cstddef>
 #include <string>
 
+// Writes the UTF-8 encoding of a code point (one to four bytes) at `at`;
+// where it ends.
+char* encodeUtf8(char32_t codePoint, char* at);
+
 // Appends the UTF-8 encoding of a code point.
 void appendUtf8(char32_t codePoint, std::string& out);
 

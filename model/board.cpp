@@ -84,7 +84,7 @@ bool Board::isSolved() const
 {
     for (int k = 0; k < tileCount; ++k) {
         const Text& expected = tileLabels[(k + 1) % tileCount];
-        if (cells[cellRow(k)][cellColumn(k)]->label() != expected)
+        if (!cells[cellRow(k)][cellColumn(k)]->isLabelled(expected))
             return false;
     }
     return true;

@@ -24,7 +24,7 @@ bool Board::move(MoveKey key)
     int gapColumn = 0;
     for (int row = 1; row <= 4 && gapRow == 0; ++row) {
         for (int column = 1; column <= 4; ++column) {
-            if (cells[row][column]->label() == tileLabels[0]) {
+            if (cells[row][column]->isLabelled(tileLabels[0])) {
                 gapRow = row;
                 gapColumn = column;
                 break;

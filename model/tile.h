@@ -15,6 +15,8 @@ public:
     Tile& operator=(const Tile&) = delete;
 
     Text label() const;
+    // Whether the tile carries this label: a comparison, with no copy made.
+    bool isLabelled(const Text& label) const { return label_ == label; }
 
     friend std::ostream& operator<<(std::ostream& out, const Tile& tile);
 

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstring>
 
 #include <poll.h>
 #include <unistd.h>
@@ -35,10 +36,27 @@ std::size_t heldEnd = 0;
 
 void hold(unsigned char byte)
 {
-    if (heldStart == heldEnd)
-        heldStart = heldEnd = 0;
+    if (heldEnd == sizeof heldBytes && heldStart > 0) {
+        std::memmove(heldBytes, heldBytes + heldStart, heldEnd - heldStart);
+        heldEnd -= heldStart;
+        heldStart = 0;
+    }
     if (heldEnd < sizeof heldBytes)
         heldBytes[heldEnd++] = byte;
+}
+
+// Puts bytes back in front of those held, as if they had not been read yet.
+void holdInFront(const unsigned char* bytes, std::size_t count)
+{
+    if (count > heldStart) {
+        const std::size_t pending = heldEnd - heldStart;
+        const std::size_t kept = pending < sizeof heldBytes - count ? pending : sizeof heldBytes - count;
+        std::memmove(heldBytes + count, heldBytes + heldStart, kept);
+        heldStart = count;
+        heldEnd = count + kept;
+    }
+    heldStart -= count;
+    std::memcpy(heldBytes + heldStart, bytes, count);
 }
 
 // A late answer to the cursor question counts until this moment.
@@ -54,32 +72,37 @@ int msUntil(Clock::time_point deadline)
 
 // Reads one byte, waiting at most timeoutMs (forever when negative).
 // 1: a byte; 0: the wait ran out; -1: the keyboard failed or was hung up.
+// What the terminal holds is read at once, so that keys typed ahead cost no
+// read (and no mode switch) of their own: they wait in the held bytes.
 int readKeyboardByte(unsigned char& byte, int timeoutMs)
 {
-    if (heldStart < heldEnd) {
-        byte = heldBytes[heldStart++];
-        return 1;
-    }
-    const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
-    for (;;) {
-        if (timeoutMs >= 0) {
-            // A signal (a resumed suspend) cuts the wait short: wait out only what is left.
-            pollfd ready{keyboard(), POLLIN, 0};
-            const int polled = ::poll(&ready, 1, msUntil(deadline));
-            if (polled < 0 && errno == EINTR)
+    if (heldStart == heldEnd) {
+        heldStart = heldEnd = 0;
+        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
+        for (;;) {
+            if (timeoutMs >= 0) {
+                // A signal (a resumed suspend) cuts the wait short: wait out only what is left.
+                pollfd ready{keyboard(), POLLIN, 0};
+                const int polled = ::poll(&ready, 1, msUntil(deadline));
+                if (polled < 0 && errno == EINTR)
+                    continue;
+                if (polled == 0)
+                    return 0;
+                if (polled < 0)
+                    return -1;
+            }
+            const ssize_t got = ::read(keyboard(), heldBytes, sizeof heldBytes);
+            if (got > 0) {
+                heldEnd = static_cast<std::size_t>(got);
+                break;
+            }
+            if (got < 0 && errno == EINTR)
                 continue;
-            if (polled == 0)
-                return 0;
-            if (polled < 0)
-                return -1;
+            return -1;
         }
-        const ssize_t got = ::read(keyboard(), &byte, 1);
-        if (got == 1)
-            return 1;
-        if (got < 0 && errno == EINTR)
-            continue;
-        return -1;
     }
+    byte = heldBytes[heldStart++];
+    return 1;
 }
 
 // A cursor report is the answer while one is awaited; otherwise it is the key
@@ -122,8 +145,11 @@ int readKey()
         if (decodedKeys.empty()) {
             if (keyboard() < 0)
                 return -1;
-            posixTerminal::setMode(posixTerminal::keyWaitMode);
+            // Ctrl+C is a key only while the game waits for one: keys read
+            // already were typed ahead and take no wait, and no switch.
             while (decodedKeys.empty()) {
+                if (heldStart == heldEnd)
+                    posixTerminal::setMode(posixTerminal::keyWaitMode);
                 unsigned char byte = 0;
                 const int got = readKeyboardByte(byte, decoder.pending() ? escapeWaitMs : -1);
                 if (got < 0)
@@ -167,10 +193,13 @@ void askCursorColumn(const char* probe, std::size_t size, ColumnHandler onAnswer
     }
     (void)writeToScreen(wipe, sizeof wipe - 1);
 
-    // Everything but the report is key presses.
+    // Everything but the report is key presses, due before anything read after them.
+    unsigned char keys[sizeof answer];
+    std::size_t keyCount = 0;
     for (std::size_t i = 0; i < got; ++i)
         if (!report.found || i < report.start || i >= report.start + report.length)
-            hold(answer[i]);
+            keys[keyCount++] = answer[i];
+    holdInFront(keys, keyCount);
     if (report.found) {
         onAnswer(report.column);
     } else {
