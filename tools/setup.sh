@@ -1,0 +1,95 @@
+# Finds the tools a command needs and installs the missing ones with apt-get; sourced by ./check and ./play.
+# shellcheck shell=bash
+set -euo pipefail
+
+# setup_tools WHO [LOG] < NEEDS
+#
+# NEEDS has one line per need: "command NAME PACKAGE..." (NAME found on the
+# PATH) or "file PATTERN PACKAGE..." (a path, globs allowed), then the Debian
+# packages that bring it. Blank lines and lines starting with # are skipped.
+#
+# Only when something is missing: installs those packages with apt-get, as root
+# directly or else through sudo (without a password prompt, or with one when
+# there is a terminal to ask on), then checks every need again. Where it can do
+# neither, it prints the apt-get line to run as root and exits, so that nothing
+# is built with half the tools. With LOG, apt-get's output goes there and is
+# shown only if it fails.
+setup_tools() {
+  local who=$1 log=${2:-} line
+  local -a needs=() run=()
+  while IFS= read -r line; do
+    [[ $line =~ ^[[:space:]]*(#|$) ]] && continue
+    needs+=("$line")
+  done
+
+  setup_find_missing "${needs[@]}"
+  ((${#setup_missing_packages[@]})) || return 0
+
+  if ((EUID != 0)); then
+    if command -v sudo >/dev/null && sudo -n true 2>/dev/null; then
+      run=(sudo -n)
+    elif command -v sudo >/dev/null && (: </dev/tty) 2>/dev/null; then
+      run=(sudo)
+    else
+      echo "$who: missing ${setup_missing_needs[*]}; installing them needs root. Run this as root, then $who again:" >&2
+      echo "apt-get install ${setup_missing_packages[*]}" >&2
+      exit 1
+    fi
+  fi
+
+  echo "$who: installing ${setup_missing_packages[*]}" >&2
+  if [ -n "$log" ]; then
+    if ! setup_apt_get "${run[@]}" >"$log" 2>&1; then
+      cat "$log" >&2
+      echo "$who: apt-get failed" >&2
+      exit 1
+    fi
+  else
+    setup_apt_get "${run[@]}"
+  fi
+
+  # A need a package did not bring would only fail later, in the middle of a build.
+  setup_find_missing "${needs[@]}"
+  if ((${#setup_missing_needs[@]})); then
+    echo "$who: still missing after apt-get install: ${setup_missing_needs[*]}" >&2
+    exit 1
+  fi
+}
+
+# setup_apt_get [sudo...]: installs setup_missing_packages; apt-get update first,
+# as a fresh machine has no package lists. Chained with && because callers may
+# run it where set -e does not apply.
+setup_apt_get() {
+  "$@" env DEBIAN_FRONTEND=noninteractive apt-get update -q </dev/null &&
+    "$@" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends \
+      "${setup_missing_packages[@]}" </dev/null
+}
+
+# setup_find_missing NEED...: sets setup_missing_needs (the names of the unmet
+# needs) and setup_missing_packages (the packages that bring them, each once).
+setup_find_missing() {
+  local line kind what packages_text package
+  local -a packages
+  setup_missing_needs=()
+  setup_missing_packages=()
+  for line; do
+    read -r kind what packages_text <<<"$line"
+    read -r -a packages <<<"${packages_text:-}"
+    if [ -z "$what" ] || ((${#packages[@]} == 0)); then
+      echo "setup: a need without a name or a package: $line" >&2
+      exit 2
+    fi
+    case $kind in
+      command) command -v "$what" >/dev/null && continue ;;
+      file) compgen -G "$what" >/dev/null && continue ;;
+      *)
+        echo "setup: unknown kind of need: $line" >&2
+        exit 2
+        ;;
+    esac
+    setup_missing_needs+=("$what")
+    for package in "${packages[@]}"; do
+      [[ " ${setup_missing_packages[*]} " == *" $package "* ]] || setup_missing_packages+=("$package")
+    done
+  done
+}
