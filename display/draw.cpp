@@ -67,7 +67,7 @@ void Board::draw(std::ostream& out) const
     for (int row = 1; row <= 4; ++row) {
         line.append(stroke);
         for (int column = 1; column <= 4; ++column) {
-            const Text label = cells[row][column]->label();
+            const std::string_view label = cells[row][column]->labelBytes();
             line.append(label.data(), label.size());
             line.append(stroke);
         }

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <iosfwd>
+#include <string_view>
 
 #include "text.h"
 
@@ -17,6 +18,9 @@ public:
     Text label() const;
     // Whether the tile carries this label: a comparison, with no copy made.
     bool isLabelled(const Text& label) const { return label_ == label; }
+    // The label's bytes for drawing, a view that lives as long as the tile:
+    // a pass draws sixteen labels and copies none.
+    std::string_view labelBytes() const { return label_; }
 
     friend std::ostream& operator<<(std::ostream& out, const Tile& tile);
 
