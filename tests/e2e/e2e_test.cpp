@@ -360,6 +360,18 @@ struct TerminalKind {
 
 class Utf8Terminal : public testing::TestWithParam<TerminalKind> {};
 
+// The pass after one more key: a whole answer counts even when it comes too
+// late for the first board, so the boards after it show what it said.
+std::string passAfterAKey(PtyGame& game, const std::string& indent)
+{
+    const std::size_t mark = game.size();
+    game.send("x"); // moves nothing
+    if (!game.waitFor(clearScreen, mark) || !game.waitFor(indent, game.screen().rfind(clearScreen)))
+        return {};
+    const std::string text = game.screen();
+    return text.substr(text.rfind(clearScreen));
+}
+
 TEST_P(Utf8Terminal, BoardStaysAlignedAndTheGameGoesOn)
 {
     const AmbiguousWidth width = GetParam().shown;
@@ -370,18 +382,19 @@ TEST_P(Utf8Terminal, BoardStaysAlignedAndTheGameGoesOn)
     game.send(GetParam().answer);
     const std::size_t asked = game.screen().find("\x1b[6n");
     ASSERT_TRUE(game.waitFor(gbkToUtf8(screen::inputIndent, width), asked));
-    game.drain(150);
+    game.drain(150); // what is not an answer makes passes of its own
+    EXPECT_EQ(game.screen().substr(asked + 4, 4), "\r\x1b[K") << "the measuring character is wiped at once";
 
-    const std::string text = game.screen();
-    EXPECT_EQ(text.substr(asked + 4, 4), "\r\x1b[K") << "the measuring character is wiped at once";
-    std::istringstream pass(text.substr(text.rfind(clearScreen) + clearScreen.size()));
+    const std::string after = passAfterAKey(game, gbkToUtf8(screen::inputIndent));
+    ASSERT_EQ(after.rfind(clearScreen, 0), 0u);
+    std::istringstream pass(after.substr(clearScreen.size()));
     const int columns = width == AmbiguousWidth::wide ? 2 : 1;
     for (int line = 1; line <= 9; ++line) {
         std::string row;
         std::getline(pass, row);
         EXPECT_EQ(strokeColumns(row, columns), (std::vector<int>{21, 25, 29, 33, 37})) << "line " << line;
     }
-    EXPECT_NE(text.find(width == AmbiguousWidth::wide ? "⒖" : "15"), std::string::npos);
+    EXPECT_NE(game.screen().find(width == AmbiguousWidth::wide ? "⒖" : "15", asked), std::string::npos);
 
     const std::size_t mark = game.size();
     game.send("j");
@@ -442,6 +455,7 @@ TEST_P(GbkTerminal, GetsTheStoredBytesUnlessItDrawsTheFrameNarrow)
     ASSERT_TRUE(game.waitFor("\r\xA9\xA4\x1b[6n")) << "the GBK frame character measures";
     game.send(GetParam().answer);
     const std::size_t asked = game.screen().find("\x1b[6n");
+    ASSERT_TRUE(game.waitFor(screen::inputIndent, asked));
     std::string expected = passScreen(oneFromSolved);
     if (GetParam().narrow) {
         TerminalText narrow(TerminalEncoding::gbk);
@@ -450,7 +464,7 @@ TEST_P(GbkTerminal, GetsTheStoredBytesUnlessItDrawsTheFrameNarrow)
         narrow.convert(expected.data(), expected.size(), fitted);
         expected = fitted;
     }
-    ASSERT_TRUE(game.waitFor(expected, asked));
+    EXPECT_EQ(passAfterAKey(game, screen::inputIndent), expected);
     game.send("j");
     ASSERT_TRUE(game.waitFor(screen::winQuestion, asked));
     game.send("n\r\r");
