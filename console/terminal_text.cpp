@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "display/screen_texts.h"
 #include "utf8.h"
 
 namespace {
@@ -87,15 +88,16 @@ void TerminalText::fit(unsigned char lead, unsigned char trail, Shown& shown)
             if (!hasArmToTheRight(c))
                 *at++ = ' ';
             else if (encoding_ == TerminalEncoding::gbk)
-                at = std::copy_n("\xA9\xA4", 2, at); // ─
+                at = std::copy_n(screen::horizontalStroke, 2, at);
             else
-                at = encodeUtf8(0x2500, at);
+                at = encodeUtf8(screen::horizontalStrokeCodePoint, at);
         }
     }
     shown.size = static_cast<unsigned char>(at - shown.bytes);
 }
 
-char* TerminalText::writePair(unsigned char lead, unsigned char trail, char* at)
+// Most of a pass's bytes come through here: kept inline.
+[[gnu::always_inline]] inline char* TerminalText::writePair(unsigned char lead, unsigned char trail, char* at)
 {
     Shown& shown = shown_[pairIndex(lead, trail)];
     if (shown.size == 0)
@@ -148,11 +150,7 @@ char* TerminalText::convert(const char* data, std::size_t size, char* at)
             heldLead_ = byte; // its partner comes with the next piece
             ++i;
         } else if (isTrail(bytes[i + 1])) {
-            Shown& shown = shown_[pairIndex(byte, bytes[i + 1])];
-            if (shown.size == 0)
-                fit(byte, bytes[i + 1], shown);
-            std::memcpy(at, &shown, sizeof shown); // as in writePair, inline on the busy path
-            at += shown.size;
+            at = writePair(byte, bytes[i + 1], at);
             i += 2;
         } else {
             at = writeStray(byte, at); // and the next byte is read afresh

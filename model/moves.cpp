@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "board.h"
+#include "display/screen_texts.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ bool Board::slide(int row, int column, int rowStep, int columnStep)
     const int fromRow = row + rowStep;
     const int fromColumn = column + columnStep;
     if (!onBoard(fromRow) || !onBoard(fromColumn)) {
-        std::cout << "Your move is error..." << std::endl;
+        std::cout << screen::offBoardMessage << std::endl;
         return false;
     }
     swapCells(fromRow, fromColumn, row, column);

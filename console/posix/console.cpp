@@ -1,6 +1,7 @@
 // The console on POSIX terminals: standard output's buffer, the locale, and the run's one owner.
 #include "console/console.h"
 
+#include <algorithm>
 #include <clocale>
 #include <cstring>
 #include <iostream>
@@ -11,6 +12,8 @@
 #include <unistd.h>
 
 #include "console/first_clear.h"
+#include "console/utf8.h"
+#include "display/screen_texts.h"
 #include "console/screen_buffer.h"
 #include "keyboard.h"
 #include "screen_write.h"
@@ -91,13 +94,17 @@ void takeWidthAnswer(int column)
 
 void measureWidth()
 {
-    static const char utf8Probe[] = "\r\xE2\x94\x80\x1b[6n"; // ─ from the first column
-    static const char gbkProbe[] = "\r\xA9\xA4\x1b[6n";
-    present(); // the clear first: the measuring character lands on a blank screen
+    // The frame's stroke from the first column, in the terminal's encoding,
+    // then the question: where is the cursor now?
+    char probe[16] = "\r";
+    char* at = probe + 1;
     if (theConsole().text == LocaleText::utf8)
-        posixKeyboard::askCursorColumn(utf8Probe, sizeof utf8Probe - 1, takeWidthAnswer);
+        at = encodeUtf8(screen::horizontalStrokeCodePoint, at);
     else
-        posixKeyboard::askCursorColumn(gbkProbe, sizeof gbkProbe - 1, takeWidthAnswer);
+        at = std::copy_n(screen::horizontalStroke, 2, at);
+    at = std::copy_n("\x1b[6n", 4, at);
+    present(); // the clear first: the measuring character lands on a blank screen
+    posixKeyboard::askCursorColumn(probe, static_cast<std::size_t>(at - probe), takeWidthAnswer);
 }
 
 } // namespace

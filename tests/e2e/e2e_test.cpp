@@ -97,7 +97,7 @@ TEST_F(Game, OffBoardMoveAndSpecialKeysMoveNothing)
     const std::size_t mark = game.screen().rfind(clearScreen);
 
     game.send("i"); // the gap is in the bottom row
-    ASSERT_TRUE(game.waitFor(std::string(screen::inputIndent) + "Your move is error...\n" + clearScreen, mark));
+    ASSERT_TRUE(game.waitFor(std::string(screen::inputIndent) + screen::offBoardMessage + "\n" + clearScreen, mark));
     ASSERT_TRUE(game.waitFor(screen::inputIndent, game.screen().rfind(clearScreen)));
 
     const int clearsBefore = countOf(game.screen(), clearScreen);

@@ -86,7 +86,7 @@ TEST_F(Flow, OffBoardMessageFollowsTheIndent)
     typeIn("n\n");
     const CoutCapture screen;
     playOneGame();
-    EXPECT_NE(screen.text().find(std::string(screen::inputIndent) + "Your move is error...\n" + clear),
+    EXPECT_NE(screen.text().find(std::string(screen::inputIndent) + screen::offBoardMessage + "\n" + clear),
               std::string::npos);
 }
 

@@ -1,6 +1,6 @@
-// Fuzzes the GBK to UTF-8 converter with arbitrary bytes, cut in two at a
-// point the input chooses. Properties: the output is valid UTF-8 for either
-// terminal width, cutting changes nothing, and text after bad bytes survives.
+// Fuzzes the converter of the game's text for a terminal: any bytes, cut in two anywhere.
+// Properties: the output is valid UTF-8 for either terminal width, cutting
+// changes nothing, and text after bad bytes survives.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

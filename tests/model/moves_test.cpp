@@ -3,12 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "display/screen_texts.h"
 #include "model/board.h"
 #include "support/cout_capture.h"
 
 namespace {
 
-const std::string offBoardMessage = "Your move is error...\n";
+const std::string offBoardMessage = std::string(screen::offBoardMessage) + "\n";
 
 // How each key moves the gap: the tile on the far side slides in.
 struct KeyEffect {
