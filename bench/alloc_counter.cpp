@@ -1,5 +1,5 @@
-// Linked into the benchmark's build of the game: counts heap allocations, and
-// on SIGUSR1 writes "[allocations N]" to standard error for the benchmark to read.
+// Counts the heap allocations of the benchmark's build of the game.
+// On SIGUSR1 it writes "[allocations N]" to standard error for the benchmark to read.
 #include <atomic>
 #include <csignal>
 #include <cstddef>

@@ -1,5 +1,6 @@
-// The limit to measure the game against: per key, one write of a frame as large
-// as one of the game's passes, and nothing else.
+// The one-write program that the game is measured against.
+// Per key, one write of a frame as large as one of the game's passes, and
+// nothing else: the limit for a pass on this terminal.
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>

@@ -1,7 +1,8 @@
-// Drives the real game through a pseudo-terminal and measures a pass of the game
-// loop: throughput on a burst of keys, key-to-screen latency, system calls, heap
-// allocations and CPU while waiting, beside a minimal program that writes one
-// frame per key in one write. Soak mode sends a million keys and compares start and end.
+// The pass benchmark: the real game through a pseudo-terminal, beside a one-write program.
+// It measures a pass of the game loop: throughput on a burst of keys,
+// key-to-screen latency, system calls, heap allocations and CPU while waiting,
+// beside a minimal program that writes one frame per key in one write. Soak
+// mode sends a million keys and compares start and end.
 #include <signal.h>
 #include <unistd.h>
 

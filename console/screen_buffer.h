@@ -1,5 +1,4 @@
-// Standard output's buffer: text collects here and goes out on every flush, or
-// on a terminal only when presented; as stored, or converted for the terminal.
+// Standard output's buffer: a whole frame in one write on a terminal, line by line elsewhere.
 #pragma once
 
 #include <cstddef>

@@ -1,6 +1,6 @@
-// The program's global objects, defined here together so that they are created
-// in this order: the standard streams (through <iostream>), the label table, the
-// key table, and then the board, which copies its labels out of the label table.
+// The program's global objects, created in a fixed order.
+// They are defined here together so that they are created in this order: the
+// standard streams (through <iostream>), the label table, the key table, and then the board, which copies its labels out of the label table.
 // Within one file that order is guaranteed; across files it would be luck.
 #include <iostream>
 

@@ -1,6 +1,6 @@
-// The cross-built tavrelin.exe under Wine on a pseudo-terminal, which Wine maps
-// its console onto: the title, Enter, a move with its redraw, an arrow key,
-// and standard input at its end. Set TAVRELIN_WINDOWS_EXE to run it.
+// The Windows build's smoke test: tavrelin.exe under Wine on a pseudo-terminal.
+// Wine maps its console onto the terminal; the test covers the title, Enter, a
+// move with its redraw, an arrow key, and standard input at its end. Set TAVRELIN_WINDOWS_EXE to run it.
 #include <sys/wait.h>
 
 #include <cstdio>

@@ -1,5 +1,6 @@
-// Where a terminal puts the vertical strokes of a UTF-8 line, given how wide
-// it shows the ambiguous characters (box drawing, numerals): 1 or 2 columns.
+// Where a terminal puts the vertical strokes of a UTF-8 line.
+// It depends on how wide the terminal shows the ambiguous characters (box
+// drawing, numerals): 1 or 2 columns.
 #pragma once
 
 #include <string>

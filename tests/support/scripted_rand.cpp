@@ -1,5 +1,5 @@
-// For end-to-end tests: the C library's rand and srand replaced at link time by
-// a script, so that every deal is known. The first deal turns the start
+// A scripted rand for end-to-end tests: every deal is known.
+// The C library's rand and srand are replaced at link time by a script. The first deal turns the start
 // arrangement into the solved one with the gap one cell early (a chain of
 // exchanges of neighbouring cells), every later deal exchanges the last two
 // cells of the solved board. Either way one "j" wins.

@@ -1,5 +1,5 @@
-// For flow tests: rand replaced at link time so that every attempt of a deal
-// names one cell twice; a deal then keeps whatever arrangement a test laid out.
+// A rand that leaves every deal as a test laid it out, for flow tests.
+// Replaced at link time, it names one cell twice in every attempt of a deal.
 #include <cstdlib>
 
 extern "C" void srand(unsigned) {}
