@@ -30,7 +30,10 @@ int secondCode = -1; // a special key's own code, due on the next key read
 // Key bytes read but not yet decoded: those that arrived while the terminal
 // was being measured, and those kept from a win question. They come before
 // anything still waiting on the keyboard.
-unsigned char heldBytes[256];
+// Room for all that the kernel holds for a terminal (4 KiB) and what the
+// width probe puts back in front of it.
+constexpr std::size_t probeBytes = 64;
+unsigned char heldBytes[4096 + 2 * probeBytes];
 std::size_t heldStart = 0;
 std::size_t heldEnd = 0;
 
@@ -91,7 +94,8 @@ int readKeyboardByte(unsigned char& byte, int timeoutMs)
                 if (polled < 0)
                     return -1;
             }
-            const ssize_t got = ::read(keyboard(), heldBytes, sizeof heldBytes);
+            // Less than all the room: the probe may put its keys back in front.
+            const ssize_t got = ::read(keyboard(), heldBytes, sizeof heldBytes - probeBytes);
             if (got > 0) {
                 heldEnd = static_cast<std::size_t>(got);
                 break;
@@ -181,7 +185,7 @@ void askCursorColumn(const char* probe, std::size_t size, ColumnHandler onAnswer
     (void)writeToScreen(probe, size);
     const auto asked = Clock::now();
 
-    unsigned char answer[64];
+    unsigned char answer[probeBytes];
     std::size_t got = 0;
     CursorReport report;
     const auto deadline = asked + std::chrono::milliseconds(cursorReportWaitMs);
@@ -208,27 +212,62 @@ void askCursorColumn(const char* probe, std::size_t size, ColumnHandler onAnswer
     }
 }
 
+namespace {
+
+// Reads all that waits on the keyboard into the held bytes.
+void holdWhatWaits()
+{
+    for (;;) {
+        pollfd ready{keyboard(), POLLIN, 0};
+        if (::poll(&ready, 1, 0) != 1 || !(ready.revents & POLLIN))
+            return;
+        unsigned char bytes[256];
+        const ssize_t got = ::read(keyboard(), bytes, sizeof bytes);
+        if (got <= 0)
+            return;
+        for (ssize_t i = 0; i < got; ++i)
+            hold(bytes[i]);
+    }
+}
+
+// A late answer to the cursor question among the held bytes is taken, not
+// handed to the win question's line. The question closes the window: an
+// answer later still would be typed into the line like any key.
+void takeLateAnswerFromHeldBytes()
+{
+    if (lateAnswer == nullptr)
+        return;
+    const CursorReport report = findCursorReport(heldBytes + heldStart, heldEnd - heldStart);
+    const ColumnHandler handler = lateAnswer;
+    lateAnswer = nullptr;
+    if (!report.found || Clock::now() > lateAnswerUntil)
+        return;
+    unsigned char* at = heldBytes + heldStart + report.start;
+    std::memmove(at, at + report.length, heldEnd - heldStart - report.start - report.length);
+    heldEnd -= report.length;
+    handler(report.column);
+}
+
+} // namespace
+
 void handBackTypedAhead(bool inputIsKeyboard)
 {
     // The winning key was a whole key, so the decoder is between keys: what
-    // was typed ahead is in the held bytes and on the keyboard.
-    if (keyboard() >= 0) {
-        for (;;) {
-            pollfd ready{keyboard(), POLLIN, 0};
-            if (::poll(&ready, 1, 0) != 1 || !(ready.revents & POLLIN))
-                break;
-            unsigned char bytes[64];
-            const ssize_t got = ::read(keyboard(), bytes, sizeof bytes);
-            if (got <= 0)
-                break;
-            for (ssize_t i = 0; i < got; ++i)
-                hold(bytes[i]);
-        }
+    // was typed ahead is in the held bytes and on the keyboard. A byte that
+    // comes between taking them and the switch to the terminal's own mode is
+    // made a line of its own by the switch; such a line is readable at once,
+    // where what is typed after the switch waits for Enter. So it is taken
+    // back in the game's mode, and handed over with the rest.
+    for (int attempt = 0; keyboard() >= 0; ++attempt) {
+        holdWhatWaits();
+        posixTerminal::setMode(posixTerminal::ownMode);
+        pollfd ready{keyboard(), POLLIN, 0};
+        if (attempt == 8 || ::poll(&ready, 1, 0) != 1 || !(ready.revents & POLLIN))
+            break;
+        posixTerminal::setMode(posixTerminal::gameMode);
     }
-    // A byte typed between the read above and this switch becomes a line of
-    // its own when the terminal takes its own mode back: the window is as
-    // narrow as two system calls.
     posixTerminal::setMode(posixTerminal::ownMode);
+    takeLateAnswerFromHeldBytes();
     if (!inputIsKeyboard)
         return;
     while (heldStart < heldEnd && typeIntoTerminal(keyboard(), heldBytes[heldStart]))

@@ -12,7 +12,8 @@ namespace {
 
 // Kills that end the run: the terminal's own mode first, then the signal's
 // default effect.
-constexpr int endingSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGPIPE};
+constexpr int endingSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE, SIGALRM,
+                                 SIGUSR1, SIGUSR2,   SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ};
 
 // The terminal's own mode goes back whatever mode is recorded: the record may
 // be a step ahead of the terminal or behind it, and putting back the mode it
@@ -58,12 +59,16 @@ void installSignalHandlers()
 {
     struct sigaction ending {};
     ending.sa_handler = restoreThenDie;
-    sigemptyset(&ending.sa_mask);
+    // Nothing else (a stop, above all) may step in while the terminal goes back.
+    sigfillset(&ending.sa_mask);
     for (int signal : endingSignals) {
         struct sigaction previous {};
         ::sigaction(signal, nullptr, &previous);
-        // A kill the shell told us to ignore (nohup, a background job) stays ignored.
+        // A kill the shell told us to ignore (nohup, a background job) stays
+        // ignored, and a handler of someone else's (a test build's) stays too.
         if (previous.sa_handler == SIG_IGN && signal != SIGPIPE)
+            continue;
+        if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN)
             continue;
         ::sigaction(signal, &ending, nullptr);
     }

@@ -54,6 +54,7 @@ bool openKeyboard()
     termios keyWait = modes[ownMode];
     keyWait.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     keyWait.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
+    keyWait.c_oflag |= OPOST | ONLCR; // the board's lines end in a line feed alone
     keyWait.c_cc[VMIN] = 1;
     keyWait.c_cc[VTIME] = 0;
     modes[keyWaitMode] = keyWait;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -187,7 +188,7 @@ TEST_P(KilledGame, LeavesTheTerminalAsItFoundIt)
     EXPECT_EQ(after.c_iflag, own.c_iflag);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, KilledGame, testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT),
+INSTANTIATE_TEST_SUITE_P(Signals, KilledGame, testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR2),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
 
 // Stopping needs a job-control shell: a game whose parent is outside its
@@ -231,6 +232,7 @@ TEST_F(Game, SuspendGivesTheTerminalBackAndResumeTakesItAgain)
     shell.send("fg\r"); // the shell gives the terminal back and continues the game
     ASSERT_TRUE(waitForState("S"));
     EXPECT_TRUE(echoGoesOff(shell)) << "the key-read mode is back after resuming";
+    EXPECT_FALSE(shell.terminalMode().c_lflag & ISIG) << "and Ctrl+C is a key again";
     const std::size_t mark = shell.size();
     shell.send("j");
     EXPECT_TRUE(shell.waitFor(screen::winQuestion, mark));
@@ -464,7 +466,13 @@ TEST_P(GbkTerminal, GetsTheStoredBytesUnlessItDrawsTheFrameNarrow)
         narrow.convert(expected.data(), expected.size(), fitted);
         expected = fitted;
     }
-    EXPECT_EQ(passAfterAKey(game, screen::inputIndent), expected);
+    const std::string pass = passAfterAKey(game, screen::inputIndent);
+    EXPECT_EQ(pass, expected);
+    // Read as the terminal draws it: strokes where a GBK console has them.
+    std::istringstream lines(gbkToUtf8(pass.substr(std::min(pass.size(), clearScreen.size()))));
+    std::string line;
+    for (int row = 1; row <= 9 && std::getline(lines, line); ++row)
+        EXPECT_EQ(strokeColumns(line, GetParam().narrow ? 1 : 2), (std::vector<int>{21, 25, 29, 33, 37})) << row;
     game.send("j");
     ASSERT_TRUE(game.waitFor(screen::winQuestion, asked));
     game.send("n\r\r");
@@ -588,6 +596,66 @@ TEST_F(Game, WhereTheKernelRefusesThemTypedAheadKeysWaitForTheNextGame)
     const std::size_t prompt = game.screen().find(screen::nextGamePrompt);
     game.send("\r");
     EXPECT_TRUE(waitForCountAfter(game, screen::inputIndent, prompt, 2)) << "a first pass, then the kept y";
+}
+
+// A late answer that comes with the winning key is still the answer: never
+// typed into the win question's line.
+TEST(LateWidthAnswer, WithTheWinningKeyIsNotTypedIntoTheQuestion)
+{
+    PtyGame game(scripted("C.UTF-8"));
+    ASSERT_TRUE(game.waitFor("..."));
+    game.send("\r");
+    ASSERT_TRUE(game.waitFor("\x1b[6n"));
+    ASSERT_TRUE(game.waitFor(gbkToUtf8(screen::inputIndent), game.screen().find("\x1b[6n")));
+    game.send("j\x1b[1;3R");
+    const std::string question = gbkToUtf8(screen::winQuestion);
+    ASSERT_TRUE(game.waitFor(question));
+    game.drain(150);
+    const std::string text = game.screen();
+    EXPECT_EQ(text.substr(text.size() - question.size()), question) << "nothing typed into the line";
+    game.send("y\r");
+    EXPECT_TRUE(game.waitFor(gbkToUtf8(screen::nextGamePrompt))) << "the answer is the player's y";
+}
+
+// Whether the game is blocked writing to the terminal.
+bool blockedInWrite(pid_t pid)
+{
+    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    syscall >> number;
+    return number == 1; // write, on x86-64
+}
+
+// A key that comes after the winning key was read, while the question is on
+// its way to the screen: the line gets it as typed, shown and waiting for Enter.
+TEST_F(Game, AKeyTypedWhileTheQuestionIsWrittenGoesToItsLine)
+{
+#if !defined(__x86_64__)
+    GTEST_SKIP() << "reads the write system call's number for x86-64";
+#endif
+    PtyGame game(scripted());
+    startGame(game);
+    ASSERT_TRUE(echoGoesOff(game));
+    const int terminal = game.openTerminalSide();
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::tcflow(terminal, TCOOFF), 0); // the game's output waits until TCOON
+    game.send("j");
+    bool blocked = false;
+    for (int i = 0; i < 500 && !blocked; ++i) {
+        blocked = (game.terminalMode().c_lflag & ISIG) && blockedInWrite(game.pid());
+        if (!blocked)
+            ::usleep(2000);
+    }
+    ASSERT_TRUE(blocked) << "the game writing the question, the key read over";
+    game.send("y");
+    ASSERT_EQ(::tcflow(terminal, TCOON), 0);
+    ::close(terminal);
+    ASSERT_TRUE(game.waitFor(std::string(screen::winQuestion) + "y"));
+    game.drain(150);
+    EXPECT_TRUE(game.running());
+    EXPECT_EQ(game.screen().find(screen::nextGamePrompt), std::string::npos) << "the question waits for Enter";
+    game.send("\r");
+    EXPECT_TRUE(game.waitFor(clearScreen + screen::nextGamePrompt));
 }
 
 } // namespace

@@ -210,6 +210,12 @@ termios PtyGame::terminalMode() const
     return mode;
 }
 
+int PtyGame::openTerminalSide() const
+{
+    const char* name = master_ >= 0 ? ::ptsname(master_) : nullptr;
+    return name == nullptr ? -1 : ::open(name, O_RDWR | O_NOCTTY);
+}
+
 void PtyGame::hangUp()
 {
     if (master_ >= 0)

@@ -43,6 +43,8 @@ public:
     pid_t pid() const { return pid_; }
     // The terminal's current mode, seen from the test's side.
     termios terminalMode() const;
+    // The terminal's own side, as the game has it, opened anew (-1 on failure).
+    int openTerminalSide() const;
     // Hangs up: closes the terminal's master side.
     void hangUp();
     // The pipe standard output went to, when outputToPipe is set.
