@@ -1,6 +1,8 @@
 // The screen buffer: one fixed buffer, written out when the stream is flushed.
 #include "screen_buffer.h"
 
+#include <cstring>
+
 ScreenBuffer::ScreenBuffer(Writer writeStored, Writer writeConverted)
     : writeStored_(writeStored), writeConverted_(writeConverted)
 {
@@ -14,6 +16,34 @@ void ScreenBuffer::convertTo(TerminalEncoding encoding)
         converted_ = std::make_unique<char[]>(TerminalText::room(sizeof buffer_)); // once: none while playing
 }
 
+void ScreenBuffer::endLinesWithCrLf(bool on)
+{
+    if (on && !crLf_)
+        crLf_ = std::make_unique<char[]>(2 * TerminalText::room(sizeof buffer_)); // once: none while playing
+    endLinesWithCrLf_ = on;
+}
+
+bool ScreenBuffer::write(Writer writer, const char* data, std::size_t size)
+{
+    if (!endLinesWithCrLf_)
+        return writer(data, size);
+    char* at = crLf_.get();
+    const char* end = data + size;
+    while (data < end) {
+        const auto* lineFeed = static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
+        const char* stop = lineFeed == nullptr ? end : lineFeed;
+        std::memcpy(at, data, static_cast<std::size_t>(stop - data));
+        at += stop - data;
+        data = stop;
+        if (lineFeed != nullptr) {
+            *at++ = '\r';
+            *at++ = '\n';
+            ++data;
+        }
+    }
+    return writer(crLf_.get(), static_cast<std::size_t>(at - crLf_.get()));
+}
+
 void ScreenBuffer::finish()
 {
     // The run is ending: a screen that takes no more output can be told nothing.
@@ -23,7 +53,7 @@ void ScreenBuffer::finish()
     std::string last;
     converter_->finish(last);
     if (!last.empty())
-        (void)writeConverted_(last.data(), last.size());
+        (void)write(writeConverted_, last.data(), last.size());
 }
 
 ScreenBuffer::int_type ScreenBuffer::overflow(int_type ch)
@@ -46,10 +76,10 @@ int ScreenBuffer::writeOut()
     if (size == 0)
         return 0;
     if (!converter_)
-        return writeStored_(buffer_, size) ? 0 : -1;
+        return write(writeStored_, buffer_, size) ? 0 : -1;
     const char* end = converter_->convert(buffer_, size, converted_.get());
     const auto convertedSize = static_cast<std::size_t>(end - converted_.get());
     if (convertedSize == 0)
         return 0; // only a lead byte so far: it waits for its partner
-    return writeConverted_(converted_.get(), convertedSize) ? 0 : -1;
+    return write(writeConverted_, converted_.get(), convertedSize) ? 0 : -1;
 }

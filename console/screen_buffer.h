@@ -27,6 +27,11 @@ public:
     // Writes what is pending; false when it could not be written.
     bool present() { return writeOut() == 0; }
 
+    // While on, every line feed goes out as CR LF: for a terminal whose own
+    // output processing is told to leave line feeds alone, so that a frame
+    // passes through it in one piece.
+    void endLinesWithCrLf(bool on);
+
     // The end of the output: what is pending goes out, and a lone lead byte
     // left over still shows.
     void finish();
@@ -37,12 +42,15 @@ protected:
 
 private:
     int writeOut();
+    bool write(Writer writer, const char* data, std::size_t size);
 
     char buffer_[8192];
     Writer writeStored_;
     Writer writeConverted_;
     std::unique_ptr<TerminalText> converter_;
     std::unique_ptr<char[]> converted_;
+    std::unique_ptr<char[]> crLf_;
+    bool endLinesWithCrLf_ = false;
     bool holding_ = false;
 };
 

@@ -41,12 +41,12 @@ LocaleText localeText()
     return text;
 }
 
-// Standard input reads the same terminal as the keyboard: the controlling
+// Whether a standard stream is the keyboard's terminal: the controlling
 // terminal (/dev/tty itself has a device number of its own, so the two are
 // matched by the session that the terminal belongs to).
-bool inputIsKeyboard()
+bool isTheKeyboardsTerminal(int fd)
 {
-    return posixTerminal::keyboard() >= 0 && ::isatty(STDIN_FILENO) == 1 && ::tcgetsid(STDIN_FILENO) == ::getsid(0);
+    return posixTerminal::keyboard() >= 0 && ::isatty(fd) == 1 && ::tcgetsid(fd) == ::getsid(0);
 }
 
 // The one owner of what a run changes: standard output's buffer and the
@@ -57,6 +57,7 @@ struct Console {
     LocaleText text = LocaleText::asStored;
     bool screenIsTerminal = false;
     bool inputIsKeyboard = false;
+    bool screenIsKeyboard = false; // the game's mode then governs the screen's line ends
     FirstClear firstClear;
 
     ~Console() { giveBack(); }
@@ -119,7 +120,8 @@ void open()
     if (c.screenIsTerminal)
         c.screen.buffer().holdUntilPresent();
     const bool keyboard = posixTerminal::openKeyboard();
-    c.inputIsKeyboard = inputIsKeyboard();
+    c.inputIsKeyboard = isTheKeyboardsTerminal(STDIN_FILENO);
+    c.screenIsKeyboard = isTheKeyboardsTerminal(STDOUT_FILENO);
     posixTerminal::installSignalHandlers();
     c.text = localeText();
     if (c.text == LocaleText::utf8)
@@ -130,7 +132,13 @@ void open()
 
 void close() { theConsole().giveBack(); }
 
-void startGame() { posixTerminal::setMode(posixTerminal::gameMode); }
+void startGame()
+{
+    Console& c = theConsole();
+    posixTerminal::setMode(posixTerminal::gameMode);
+    if (c.screenIsKeyboard)
+        c.screen.buffer().endLinesWithCrLf(true); // the game's mode leaves line feeds alone
+}
 
 void clearScreen()
 {
@@ -149,9 +157,11 @@ int readKey()
 
 void prepareLineRead()
 {
+    Console& c = theConsole();
     present();
     if (posixTerminal::currentMode() != posixTerminal::ownMode)
-        posixKeyboard::handBackTypedAhead(theConsole().inputIsKeyboard);
+        posixKeyboard::handBackTypedAhead(c.inputIsKeyboard);
+    c.screen.buffer().endLinesWithCrLf(false); // the terminal's own mode turns them into CR LF itself
 }
 
 } // namespace console

@@ -54,7 +54,11 @@ bool openKeyboard()
     termios keyWait = modes[ownMode];
     keyWait.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     keyWait.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
-    keyWait.c_oflag |= OPOST | ONLCR; // the board's lines end in a line feed alone
+    // Output processing stays on, but the game writes its line ends as CR LF
+    // itself: a line feed the terminal had to turn into CR LF would cut every
+    // frame into two dozen pieces on its way to the screen.
+    keyWait.c_oflag |= OPOST;
+    keyWait.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
     keyWait.c_cc[VMIN] = 1;
     keyWait.c_cc[VTIME] = 0;
     modes[keyWaitMode] = keyWait;

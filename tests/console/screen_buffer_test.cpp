@@ -46,6 +46,21 @@ TEST_F(ScreenBufferTest, OnATerminalAWholeFrameGoesOutInOneWriteWhenPresented)
     EXPECT_EQ(writes, (std::vector<std::string>{"\x1b[H\x1b[2Jline 1\nline 2\nindent"}));
 }
 
+TEST_F(ScreenBufferTest, LineFeedsGoOutAsCrLfWhileAskedStoredOrConverted)
+{
+    buffer.holdUntilPresent();
+    buffer.endLinesWithCrLf(true);
+    out << "\nab\n\ncd";
+    buffer.present();
+    buffer.convertTo(TerminalEncoding::utf8);
+    out << "\xA9\xA6\n";
+    buffer.present();
+    buffer.endLinesWithCrLf(false);
+    out << "e\n";
+    buffer.present();
+    EXPECT_EQ(writes, (std::vector<std::string>{"\r\nab\r\n\r\ncd", "│ \r\n", "e\n"}));
+}
+
 TEST_F(ScreenBufferTest, HeldTextStillGoesOutWhenTheBufferIsFull)
 {
     buffer.holdUntilPresent();

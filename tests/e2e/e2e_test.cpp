@@ -186,6 +186,7 @@ TEST_P(KilledGame, LeavesTheTerminalAsItFoundIt)
     const termios after = game.terminalMode();
     EXPECT_EQ(after.c_lflag, own.c_lflag);
     EXPECT_EQ(after.c_iflag, own.c_iflag);
+    EXPECT_EQ(after.c_oflag, own.c_oflag);
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, KilledGame, testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR2),
@@ -228,6 +229,7 @@ TEST_F(Game, SuspendGivesTheTerminalBackAndResumeTakesItAgain)
     ASSERT_TRUE(waitForState("T"));
     EXPECT_EQ(shell.terminalMode().c_lflag, own.c_lflag);
     EXPECT_EQ(shell.terminalMode().c_iflag, own.c_iflag);
+    EXPECT_EQ(shell.terminalMode().c_oflag, own.c_oflag);
 
     shell.send("fg\r"); // the shell gives the terminal back and continues the game
     ASSERT_TRUE(waitForState("S"));
@@ -535,6 +537,11 @@ TEST_F(Game, KeysTypedAsTheFirstBoardArrivesAreKeysAndNeverEchoed)
     game.drain(100);
     EXPECT_EQ(countOf(game.screen().substr(start), screen::inputIndent), 5) << "the first pass and one a key";
     EXPECT_EQ(game.screen().find("ki"), std::string::npos) << "typed keys were echoed";
+    // The game's mode leaves line feeds to the game: each must reach the
+    // screen as CR LF all the same.
+    const std::string raw = game.raw();
+    for (std::size_t at = raw.find('\n', raw.find(clearScreen)); at != std::string::npos; at = raw.find('\n', at + 1))
+        ASSERT_EQ(raw[at - 1], '\r') << "a bare line feed at byte " << at;
 }
 
 // Keys typed with the winning key belong to the line that answers the win
