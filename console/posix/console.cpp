@@ -122,6 +122,8 @@ void open()
     const bool keyboard = posixTerminal::openKeyboard();
     c.inputIsKeyboard = isTheKeyboardsTerminal(STDIN_FILENO);
     c.screenIsKeyboard = isTheKeyboardsTerminal(STDOUT_FILENO);
+    if (c.screenIsKeyboard)
+        posixTerminal::leaveLineFeedsToTheGame(); // and the game ends its lines with CR LF
     posixTerminal::installSignalHandlers();
     c.text = localeText();
     if (c.text == LocaleText::utf8)

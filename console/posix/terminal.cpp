@@ -3,6 +3,7 @@
 
 #include <csignal>
 #include <cstring>
+#include <initializer_list>
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
@@ -54,17 +55,21 @@ bool openKeyboard()
     termios keyWait = modes[ownMode];
     keyWait.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
     keyWait.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
-    // Output processing stays on, but the game writes its line ends as CR LF
-    // itself: a line feed the terminal had to turn into CR LF would cut every
-    // frame into two dozen pieces on its way to the screen.
-    keyWait.c_oflag |= OPOST;
-    keyWait.c_oflag &= ~static_cast<tcflag_t>(ONLCR);
+    keyWait.c_oflag |= OPOST | ONLCR; // the screen's lines end as a terminal's should
     keyWait.c_cc[VMIN] = 1;
     keyWait.c_cc[VTIME] = 0;
     modes[keyWaitMode] = keyWait;
     modes[gameMode] = keyWait;
     modes[gameMode].c_lflag |= ISIG;
     return true;
+}
+
+void leaveLineFeedsToTheGame()
+{
+    // A line feed that the terminal turns into CR LF cuts every frame into
+    // two dozen pieces on its way to the screen; the game writes CR LF itself.
+    for (Mode mode : {gameMode, keyWaitMode})
+        modes[mode].c_oflag &= ~static_cast<tcflag_t>(ONLCR);
 }
 
 void applyMode(Mode mode)

@@ -15,6 +15,10 @@ int keyboard();
 // Opens /dev/tty and reads its own mode; false when there is no terminal.
 bool openKeyboard();
 
+// For a game whose screen is this terminal: the game's modes leave line
+// feeds alone, and the game ends its lines with CR LF itself.
+void leaveLineFeedsToTheGame();
+
 // Switches to a mode, unless the terminal is in it already.
 void setMode(Mode mode);
 Mode currentMode();

@@ -307,6 +307,31 @@ TEST_F(Game, OutputPipeClosedEarlyEndsTheRunWithTheTerminalRestored)
     EXPECT_EQ(game.terminalMode().c_lflag, own.c_lflag);
 }
 
+// When the screen is not the keyboard's terminal (output piped through
+// another program back to it, say), the terminal goes on ending lines itself.
+TEST_F(Game, WithOutputToAPipeTheTerminalStillEndsLinesItself)
+{
+    PtyGame::Options options = scripted();
+    options.outputToPipe = true;
+    PtyGame game(options);
+    std::string seen;
+    char buffer[4096];
+    while (seen.find(screen::startPrompt) == std::string::npos) {
+        const ssize_t n = ::read(game.outputPipe(), buffer, sizeof buffer);
+        ASSERT_GT(n, 0);
+        seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    game.send("\r");
+    ASSERT_TRUE(echoGoesOff(game)) << "a game under way";
+    EXPECT_TRUE(game.terminalMode().c_oflag & ONLCR);
+    while (seen.find(screen::inputIndent) == std::string::npos) {
+        const ssize_t n = ::read(game.outputPipe(), buffer, sizeof buffer);
+        ASSERT_GT(n, 0);
+        seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    EXPECT_EQ(seen.find('\r'), std::string::npos) << "the pipe gets line feeds as written";
+}
+
 // The terminal hung up while a key is awaited: the run ends, by the signal
 // or, when the hang-up is ignored (nohup), with status 1; never spinning.
 struct HangUpCase {
@@ -529,6 +554,7 @@ TEST_F(Game, KeysTypedAsTheFirstBoardArrivesAreKeysAndNeverEchoed)
     EXPECT_FALSE(mode.c_lflag & (ECHO | ICANON | IEXTEN));
     EXPECT_FALSE(mode.c_iflag & (IXON | ICRNL));
     EXPECT_TRUE(mode.c_oflag & OPOST);
+    EXPECT_FALSE(mode.c_oflag & ONLCR) << "line feeds are the game's to end";
 
     const std::size_t start = game.screen().find(clearScreen);
     game.send("kiki");
@@ -540,6 +566,7 @@ TEST_F(Game, KeysTypedAsTheFirstBoardArrivesAreKeysAndNeverEchoed)
     // The game's mode leaves line feeds to the game: each must reach the
     // screen as CR LF all the same.
     const std::string raw = game.raw();
+    ASSERT_NE(raw.find(clearScreen), std::string::npos);
     for (std::size_t at = raw.find('\n', raw.find(clearScreen)); at != std::string::npos; at = raw.find('\n', at + 1))
         ASSERT_EQ(raw[at - 1], '\r') << "a bare line feed at byte " << at;
 }
@@ -621,7 +648,11 @@ TEST(LateWidthAnswer, WithTheWinningKeyIsNotTypedIntoTheQuestion)
     const std::string text = game.screen();
     EXPECT_EQ(text.substr(text.size() - question.size()), question) << "nothing typed into the line";
     game.send("y\r");
-    EXPECT_TRUE(game.waitFor(gbkToUtf8(screen::nextGamePrompt))) << "the answer is the player's y";
+    ASSERT_TRUE(game.waitFor(gbkToUtf8(screen::nextGamePrompt))) << "the answer is the player's y";
+    const std::size_t mark = game.size();
+    game.send("\r");
+    ASSERT_TRUE(game.waitFor(gbkToUtf8(screen::inputIndent), mark));
+    EXPECT_NE(game.screen().find("⒖", mark), std::string::npos) << "the next board is drawn wide";
 }
 
 // Whether the game is blocked writing to the terminal.
