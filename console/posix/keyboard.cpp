@@ -29,11 +29,10 @@ int secondCode = -1; // a special key's own code, due on the next key read
 
 // Key bytes read but not yet decoded: those that arrived while the terminal
 // was being measured, and those kept from a win question. They come before
-// anything still waiting on the keyboard.
-// Room for all that the kernel holds for a terminal (4 KiB) and what the
-// width probe puts back in front of it.
+// anything still waiting on the keyboard. Room for all that the kernel holds
+// for a terminal (4 KiB) and what the width probe puts back in front of it.
 constexpr std::size_t probeBytes = 64;
-unsigned char heldBytes[4096 + 2 * probeBytes];
+unsigned char heldBytes[4096 + probeBytes];
 std::size_t heldStart = 0;
 std::size_t heldEnd = 0;
 
@@ -66,6 +65,15 @@ void holdInFront(const unsigned char* bytes, std::size_t count)
 ColumnHandler lateAnswer = nullptr;
 Clock::time_point lateAnswerUntil;
 constexpr auto lateAnswerWindow = std::chrono::seconds(2);
+
+// The late answer's handler while its window is open, handed out once: the
+// first report is the answer, and after it, or after the window, none is.
+ColumnHandler claimLateAnswer()
+{
+    const ColumnHandler handler = lateAnswer;
+    lateAnswer = nullptr;
+    return Clock::now() > lateAnswerUntil ? nullptr : handler;
+}
 
 int msUntil(Clock::time_point deadline)
 {
@@ -115,9 +123,8 @@ bool takenAsAnswer(const DecodedKey& key)
 {
     if (key.prefix != DecodedKey::cursorReport || lateAnswer == nullptr)
         return false;
-    const ColumnHandler handler = lateAnswer;
-    lateAnswer = nullptr;
-    if (Clock::now() > lateAnswerUntil)
+    const ColumnHandler handler = claimLateAnswer();
+    if (handler == nullptr)
         return false;
     handler(key.code);
     return true;
@@ -238,9 +245,8 @@ void takeLateAnswerFromHeldBytes()
     if (lateAnswer == nullptr)
         return;
     const CursorReport report = findCursorReport(heldBytes + heldStart, heldEnd - heldStart);
-    const ColumnHandler handler = lateAnswer;
-    lateAnswer = nullptr;
-    if (!report.found || Clock::now() > lateAnswerUntil)
+    const ColumnHandler handler = claimLateAnswer();
+    if (!report.found || handler == nullptr)
         return;
     unsigned char* at = heldBytes + heldStart + report.start;
     std::memmove(at, at + report.length, heldEnd - heldStart - report.start - report.length);

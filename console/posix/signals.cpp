@@ -26,6 +26,18 @@ void restoreThenDie(int signal)
     ::raise(signal); // delivered once this handler returns
 }
 
+void suspend(int);
+
+// Stops go through suspend, which gives the terminal back while stopped.
+void catchStops()
+{
+    struct sigaction stop {};
+    stop.sa_handler = suspend;
+    stop.sa_flags = SA_RESTART;
+    sigemptyset(&stop.sa_mask);
+    ::sigaction(SIGTSTP, &stop, nullptr);
+}
+
 void suspend(int)
 {
     const int savedErrno = errno;
@@ -41,11 +53,7 @@ void suspend(int)
     ::raise(SIGTSTP);
     ::sigprocmask(SIG_BLOCK, &stop, nullptr);
 
-    struct sigaction again {};
-    again.sa_handler = suspend;
-    again.sa_flags = SA_RESTART;
-    sigemptyset(&again.sa_mask);
-    ::sigaction(SIGTSTP, &again, nullptr);
+    catchStops();
     // The mode recorded now: a switch cut short by the stop has recorded its
     // mode already and finishes the same way after this returns.
     if (keyboard() >= 0)
@@ -65,18 +73,13 @@ void installSignalHandlers()
         struct sigaction previous {};
         ::sigaction(signal, nullptr, &previous);
         // A kill the shell told us to ignore (nohup, a background job) stays
-        // ignored, and a handler of someone else's (a test build's) stays too.
-        if (previous.sa_handler == SIG_IGN && signal != SIGPIPE)
-            continue;
-        if (previous.sa_handler != SIG_DFL && previous.sa_handler != SIG_IGN)
-            continue;
-        ::sigaction(signal, &ending, nullptr);
+        // ignored, but for SIGPIPE; a handler of someone else's (a test
+        // build's) stays too.
+        const bool ours = previous.sa_handler == SIG_DFL || (signal == SIGPIPE && previous.sa_handler == SIG_IGN);
+        if (ours)
+            ::sigaction(signal, &ending, nullptr);
     }
-    struct sigaction stop {};
-    stop.sa_handler = suspend;
-    stop.sa_flags = SA_RESTART;
-    sigemptyset(&stop.sa_mask);
-    ::sigaction(SIGTSTP, &stop, nullptr);
+    catchStops();
 }
 
 } // namespace posixTerminal

@@ -286,6 +286,20 @@ TEST(NoTerminal, EndsWithStatusOneAndSaysWhy)
     EXPECT_EQ(out.find(clearScreen), std::string::npos) << "no clearing when output is not a terminal";
 }
 
+// Reads the game's output pipe into `seen` until `needle` is there; false if
+// the pipe ends first.
+bool readPipeUntil(PtyGame& game, std::string& seen, const std::string& needle)
+{
+    char buffer[4096];
+    while (seen.find(needle) == std::string::npos) {
+        const ssize_t n = ::read(game.outputPipe(), buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
 // Surroundings that go wrong under the game: it ends or goes on as a player
 // would expect, with a clear status, the terminal restored, and no spinning.
 TEST_F(Game, OutputPipeClosedEarlyEndsTheRunWithTheTerminalRestored)
@@ -294,12 +308,7 @@ TEST_F(Game, OutputPipeClosedEarlyEndsTheRunWithTheTerminalRestored)
     options.outputToPipe = true;
     PtyGame game(options);
     std::string seen;
-    char buffer[4096];
-    while (seen.find(screen::startPrompt) == std::string::npos) {
-        const ssize_t n = ::read(game.outputPipe(), buffer, sizeof buffer);
-        ASSERT_GT(n, 0);
-        seen.append(buffer, static_cast<std::size_t>(n));
-    }
+    ASSERT_TRUE(readPipeUntil(game, seen, screen::startPrompt));
     const termios own = game.terminalMode();
     game.closeOutputPipe();
     game.send("\r");
@@ -315,20 +324,11 @@ TEST_F(Game, WithOutputToAPipeTheTerminalStillEndsLinesItself)
     options.outputToPipe = true;
     PtyGame game(options);
     std::string seen;
-    char buffer[4096];
-    while (seen.find(screen::startPrompt) == std::string::npos) {
-        const ssize_t n = ::read(game.outputPipe(), buffer, sizeof buffer);
-        ASSERT_GT(n, 0);
-        seen.append(buffer, static_cast<std::size_t>(n));
-    }
+    ASSERT_TRUE(readPipeUntil(game, seen, screen::startPrompt));
     game.send("\r");
     ASSERT_TRUE(echoGoesOff(game)) << "a game under way";
     EXPECT_TRUE(game.terminalMode().c_oflag & ONLCR);
-    while (seen.find(screen::inputIndent) == std::string::npos) {
-        const ssize_t n = ::read(game.outputPipe(), buffer, sizeof buffer);
-        ASSERT_GT(n, 0);
-        seen.append(buffer, static_cast<std::size_t>(n));
-    }
+    ASSERT_TRUE(readPipeUntil(game, seen, screen::inputIndent));
     EXPECT_EQ(seen.find('\r'), std::string::npos) << "the pipe gets line feeds as written";
 }
 
