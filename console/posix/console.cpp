@@ -3,7 +3,7 @@
 
 #include <algorithm>
 #include <clocale>
-#include <cstring>
+#include <cstdlib>
 #include <iostream>
 #include <string>
 
@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include "console/first_clear.h"
+#include "console/locale_name.h"
 #include "console/utf8.h"
 #include "display/screen_texts.h"
 #include "console/screen_buffer.h"
@@ -24,20 +25,32 @@ namespace {
 // What the locale says the terminal reads.
 enum class LocaleText { asStored, utf8, gbk };
 
-// The locale's codeset, as the C library reads LC_ALL, LC_CTYPE and LANG.
+LocaleText fromCodeset(LocaleCodeset codeset)
+{
+    switch (codeset) {
+    case LocaleCodeset::utf8:
+        return LocaleText::utf8;
+    case LocaleCodeset::gbk:
+        return LocaleText::gbk;
+    default:
+        return LocaleText::asStored;
+    }
+}
+
+// The locale's codeset, as the C library reads LC_ALL, LC_CTYPE and LANG. A
+// locale it cannot load (a name passed on by ssh from another machine, a
+// container with no locales) still names what the terminal reads.
 LocaleText localeText()
 {
     const std::string saved = std::setlocale(LC_CTYPE, nullptr);
     LocaleText text = LocaleText::asStored;
     if (std::setlocale(LC_CTYPE, "") != nullptr) {
-        const char* codeset = nl_langinfo(CODESET);
-        if (std::strcmp(codeset, "UTF-8") == 0)
-            text = LocaleText::utf8;
-        else if (std::strcmp(codeset, "GBK") == 0 || std::strcmp(codeset, "GB18030") == 0 ||
-                 std::strcmp(codeset, "GB2312") == 0)
-            text = LocaleText::gbk;
+        text = fromCodeset(codesetOfLocaleName(std::string(".") + nl_langinfo(CODESET)));
+        std::setlocale(LC_CTYPE, saved.c_str());
+    } else {
+        text = fromCodeset(codesetOfLocaleName(
+            characterTypeLocaleName([](const char* variable) -> const char* { return std::getenv(variable); })));
     }
-    std::setlocale(LC_CTYPE, saved.c_str());
     return text;
 }
 

@@ -461,6 +461,60 @@ TEST(CLocale, WritesTheStoredBytesAndAsksTheTerminalNothing)
     EXPECT_EQ(game.screen().substr(game.screen().rfind(clearScreen)), passScreen(oneFromSolved));
 }
 
+// A locale that the C library cannot load (named by ssh from another machine,
+// or in a container without locales) still names what the terminal reads; one
+// that loads decides as the C library says, LC_ALL before LC_CTYPE before LANG.
+struct LocaleCase {
+    const char* name;
+    std::vector<std::string> environment;
+    const char* probe; // the measuring character before the cursor question, or none
+    bool utf8;         // the texts converted to UTF-8, else the GBK bytes as stored
+};
+
+class LocaleByName : public testing::TestWithParam<LocaleCase> {};
+
+TEST_P(LocaleByName, DecidesTheTextAndTheWidthQuestion)
+{
+    const LocaleCase& c = GetParam();
+    PtyGame::Options options = scripted();
+    options.environment = c.environment;
+    options.environment.push_back("TERM=xterm");
+    PtyGame game(options);
+    const std::string prompt = c.utf8 ? gbkToUtf8(screen::startPrompt) : screen::startPrompt;
+    ASSERT_TRUE(game.waitFor(prompt)) << testing::PrintToString(game.screen());
+    game.send("\r");
+    const std::string indent = c.utf8 ? gbkToUtf8(screen::inputIndent) : screen::inputIndent;
+    ASSERT_TRUE(game.waitFor(clearScreen));
+    const std::size_t cleared = game.screen().find(clearScreen);
+    ASSERT_TRUE(game.waitFor(indent, cleared)) << "the first board, after any question has had its wait";
+    const std::string first = game.screen().substr(cleared);
+    if (c.probe != nullptr)
+        EXPECT_EQ(first.find(clearScreen + "\r" + c.probe + "\x1b[6n"), 0u) << testing::PrintToString(first);
+    else
+        EXPECT_EQ(first.find("\x1b[6n"), std::string::npos) << "no question without a codeset to measure";
+    if (c.utf8) {
+        EXPECT_NE(first.find("\u2502"), std::string::npos) << "the frame in UTF-8";
+        EXPECT_EQ(first.find(screen::inputIndent), std::string::npos);
+    } else {
+        const std::string board = passScreen(oneFromSolved).substr(clearScreen.size());
+        ASSERT_GE(first.size(), board.size());
+        EXPECT_EQ(first.substr(first.size() - board.size()), board) << "the bytes as stored";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, LocaleByName,
+    testing::Values(LocaleCase{"LangUtf8", {"LANG=xx_XX.UTF-8"}, "\u2500", true},
+                    LocaleCase{"BareUtf8", {"LC_CTYPE=UTF-8"}, "\u2500", true},
+                    LocaleCase{"Utf8WithModifier", {"LANG=xx_XX.utf8@mod"}, "\u2500", true},
+                    LocaleCase{"Gb18030", {"LANG=zz_ZZ.GB18030"}, "\xA9\xA4", false},
+                    LocaleCase{"Latin1", {"LANG=zz_ZZ.ISO-8859-1"}, nullptr, false},
+                    LocaleCase{"LcCtypeAlone", {"LC_CTYPE=xx_XX.UTF-8"}, "\u2500", true},
+                    LocaleCase{"EmptyLcAll", {"LC_ALL=", "LANG=xx_XX.UTF-8"}, "\u2500", true},
+                    LocaleCase{"LcAllCOverLang", {"LC_ALL=C", "LANG=xx_XX.UTF-8"}, nullptr, false},
+                    LocaleCase{"LcCtypeOverLang", {"LC_CTYPE=zz_ZZ.ISO-8859-1", "LANG=xx_XX.UTF-8"}, nullptr, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // In a GBK locale the terminal is asked too: a GBK terminal that draws the
 // frame one column wide gets the narrow layout, in GBK.
 struct GbkTerminalKind {

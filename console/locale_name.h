@@ -1,0 +1,18 @@
+// What a locale's name says the terminal reads, for locales the C library cannot load.
+#pragma once
+
+#include <string_view>
+
+// The text a terminal reads, as a locale names it.
+enum class LocaleCodeset { other, utf8, gbk };
+
+// The codeset part of a locale name: after the '.', before any '@' (the whole
+// name when it has no '.'), compared without regard to case, '-' and '_'.
+// "en_US.UTF-8", "xx_XX.utf8@mod" and a bare "UTF-8" read UTF-8; GBK, GB18030,
+// GB2312 and EUC-CN read GBK; anything else, or no codeset, reads neither.
+LocaleCodeset codesetOfLocaleName(std::string_view name);
+
+// The name that decides the character type, as POSIX orders them: the first
+// non-empty of LC_ALL, LC_CTYPE and LANG, read through `lookUp` (getenv);
+// empty when none is set.
+std::string_view characterTypeLocaleName(const char* (*lookUp)(const char* variable));
