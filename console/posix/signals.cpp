@@ -15,6 +15,15 @@ namespace {
 constexpr int endingSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE, SIGALRM,
                                  SIGUSR1, SIGUSR2,   SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ};
 
+// Crashes end the run the same way: the terminal first, then the crash as it
+// would have been (a debugger or the system's crash handling sees the same
+// signal). Running out of memory comes here too, through abort.
+constexpr int crashSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+
+// A stack that has overflowed cannot run a handler: crashes get one of their
+// own. Static, so that nothing is allocated for it.
+alignas(16) char crashStack[64 * 1024];
+
 // The terminal's own mode goes back whatever mode is recorded: the record may
 // be a step ahead of the terminal or behind it, and putting back the mode it
 // already has costs nothing.
@@ -22,8 +31,13 @@ void restoreThenDie(int signal)
 {
     if (keyboard() >= 0)
         applyMode(ownMode);
-    std::signal(signal, SIG_DFL);
-    ::raise(signal); // delivered once this handler returns
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ::sigaction(signal, &byDefault, nullptr);
+    // Delivered once this handler returns. A fault would come back by itself
+    // when its instruction runs again; a kill or abort's signal would not.
+    ::raise(signal);
 }
 
 void suspend(int);
@@ -61,6 +75,16 @@ void suspend(int)
     errno = savedErrno;
 }
 
+// Whether the run may take a signal over: a kill the shell told us to ignore
+// (nohup, a background job) stays ignored, but for SIGPIPE; a handler of
+// someone else's (a sanitizer's, a test build's) stays too.
+bool mayCatch(int signal)
+{
+    struct sigaction previous {};
+    ::sigaction(signal, nullptr, &previous);
+    return previous.sa_handler == SIG_DFL || (signal == SIGPIPE && previous.sa_handler == SIG_IGN);
+}
+
 } // namespace
 
 void installSignalHandlers()
@@ -69,16 +93,19 @@ void installSignalHandlers()
     ending.sa_handler = restoreThenDie;
     // Nothing else (a stop, above all) may step in while the terminal goes back.
     sigfillset(&ending.sa_mask);
-    for (int signal : endingSignals) {
-        struct sigaction previous {};
-        ::sigaction(signal, nullptr, &previous);
-        // A kill the shell told us to ignore (nohup, a background job) stays
-        // ignored, but for SIGPIPE; a handler of someone else's (a test
-        // build's) stays too.
-        const bool ours = previous.sa_handler == SIG_DFL || (signal == SIGPIPE && previous.sa_handler == SIG_IGN);
-        if (ours)
+    for (int signal : endingSignals)
+        if (mayCatch(signal))
             ::sigaction(signal, &ending, nullptr);
-    }
+
+    stack_t stack{};
+    stack.ss_sp = crashStack;
+    stack.ss_size = sizeof crashStack;
+    const bool ownStack = ::sigaltstack(&stack, nullptr) == 0;
+    struct sigaction crash = ending;
+    crash.sa_flags = ownStack ? SA_ONSTACK : 0;
+    for (int signal : crashSignals)
+        if (mayCatch(signal))
+            ::sigaction(signal, &crash, nullptr);
     catchStops();
 }
 

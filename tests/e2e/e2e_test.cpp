@@ -174,7 +174,10 @@ class KilledGame : public Game, public testing::WithParamInterface<int> {};
 
 TEST_P(KilledGame, LeavesTheTerminalAsItFoundIt)
 {
-    PtyGame game(scripted());
+    PtyGame::Options options = scripted();
+    // Under the sanitizers the game's own crash handlers are the ones tested.
+    options.environment.push_back("ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0");
+    PtyGame game(options);
     ASSERT_TRUE(game.waitFor(screen::startPrompt));
     const termios own = game.terminalMode();
     game.send("\r");
@@ -189,8 +192,33 @@ TEST_P(KilledGame, LeavesTheTerminalAsItFoundIt)
     EXPECT_EQ(after.c_oflag, own.c_oflag);
 }
 
-INSTANTIATE_TEST_SUITE_P(Signals, KilledGame, testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR2),
+// Kills, and crashes: a crash ends the run by its own signal all the same.
+INSTANTIATE_TEST_SUITE_P(Signals, KilledGame,
+                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR2, SIGABRT, SIGSEGV, SIGBUS,
+                                         SIGFPE, SIGILL, SIGTRAP, SIGSYS),
                          [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// A stack overflow is a crash that a handler on the crashed stack could not
+// survive: the terminal is restored all the same, and the run ends by SIGSEGV.
+TEST_F(Game, AStackOverflowLeavesTheTerminalAsItFoundIt)
+{
+    PtyGame::Options options = scripted();
+    options.binary = TAVRELIN_OVERFLOWING_BINARY;
+    options.environment.push_back("ASAN_OPTIONS=handle_segv=0:detect_stack_use_after_return=0");
+    PtyGame game(options);
+    ASSERT_TRUE(game.waitFor(screen::startPrompt));
+    const termios own = game.terminalMode();
+    game.send("\r");
+    ASSERT_TRUE(game.waitFor(screen::inputIndent));
+    ASSERT_TRUE(echoGoesOff(game));
+
+    ::kill(game.pid(), SIGUSR1);
+    EXPECT_TRUE(killedBy(game.waitExit(), SIGSEGV));
+    const termios after = game.terminalMode();
+    EXPECT_EQ(after.c_lflag, own.c_lflag);
+    EXPECT_EQ(after.c_iflag, own.c_iflag);
+    EXPECT_EQ(after.c_oflag, own.c_oflag);
+}
 
 // Stopping needs a job-control shell: a game whose parent is outside its
 // session would ignore SIGTSTP. So the game runs under an interactive dash.

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -65,6 +66,9 @@ PtyGame::PtyGame(const Options& options)
             ::close(pipeFds[1]);
         }
         ::signal(SIGPIPE, SIG_DFL);
+        // A game that a test crashes on purpose leaves no core file behind.
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
         std::vector<char*> env;
         for (const std::string& setting : options.environment)
             env.push_back(const_cast<char*>(setting.c_str()));
