@@ -1,12 +1,15 @@
 // The console as the game needs it; each platform implements this in a folder of its own.
 #pragma once
 
+#include "console/window_fit.h"
+
 namespace console {
 
 // Readies the console for a run: standard output through the game's own
 // buffer (and converter, where the terminal needs one), the keyboard, and
-// the handlers that give the terminal back if the run is killed.
-void open();
+// the handlers that give the terminal back if the run is killed. Where the
+// console can tell, a window too small for a pass shows `tooSmall` instead.
+void open(const SmallWindowNotice& tooSmall);
 
 // Gives the terminal back exactly as it was found and writes what is
 // pending. Safe to call more than once.
@@ -25,7 +28,10 @@ void clearScreen();
 // Puts everything written since the last wait on the screen, then waits for
 // one key press on the keyboard (never standard input) without echo: a byte,
 // or for a special key a prefix 0 or 224 now and its own code on the next
-// call. -1 when there is no keyboard or it can no longer be read.
+// call. -1 when there is no keyboard or it can no longer be read. Where the
+// console can, it keeps the pass (what was written from the last clear) and
+// puts it back by itself while it waits, when the window changes or the run
+// comes back from a stop.
 int readKey();
 
 // Called before every read of standard input: what is written is on the

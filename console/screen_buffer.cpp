@@ -69,10 +69,57 @@ ScreenBuffer::int_type ScreenBuffer::overflow(int_type ch)
 
 int ScreenBuffer::sync() { return holding_ ? 0 : writeOut(); }
 
+void ScreenBuffer::beginPass()
+{
+    if (fitting_)
+        passStart_ = pptr() - pbase();
+}
+
+bool ScreenBuffer::presentPass()
+{
+    if (passStart_ < 0)
+        return present();
+    const std::size_t passSize = static_cast<std::size_t>(pptr() - pbase() - passStart_);
+    std::memcpy(kept_, pbase() + passStart_, passSize);
+    keptSize_ = passSize;
+    const WindowSize needed = sizeOfText(kept_, keptSize_);
+    if (!fitsIn(needed, window_) && smallWindowNoticeRoom(notice_) <= sizeof buffer_ - static_cast<std::size_t>(passStart_)) {
+        // The pass's place in the buffer takes the notice instead.
+        char* end = writeSmallWindowNotice(notice_, needed, window_, pbase() + passStart_);
+        setp(buffer_, buffer_ + sizeof buffer_);
+        pbump(static_cast<int>(end - buffer_));
+    }
+    passStart_ = -1;
+    return present();
+}
+
+bool ScreenBuffer::presentPassAgain(const char* clear, std::size_t clearSize)
+{
+    if (keptSize_ == 0 || clearSize + keptSize_ > sizeof buffer_)
+        return true;
+    if (!present())
+        return false;
+    // Everything before went out: the clear and the pass fill the buffer from its start.
+    std::memcpy(buffer_, clear, clearSize);
+    std::memcpy(buffer_ + clearSize, kept_, keptSize_);
+    pbump(static_cast<int>(clearSize + keptSize_));
+    passStart_ = static_cast<std::ptrdiff_t>(clearSize);
+    return presentPass();
+}
+
 int ScreenBuffer::writeOut()
 {
     const auto size = static_cast<std::size_t>(pptr() - pbase());
     setp(buffer_, buffer_ + sizeof buffer_);
+    // A pass begun at the end of what goes out now goes on from the buffer's
+    // start; one cut in two by a full buffer cannot be kept whole, and an
+    // older one would show a board that is no more.
+    if (passStart_ >= 0 && static_cast<std::size_t>(passStart_) == size) {
+        passStart_ = 0;
+    } else if (passStart_ >= 0) {
+        passStart_ = -1;
+        keptSize_ = 0;
+    }
     if (size == 0)
         return 0;
     if (!converter_)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "terminal_text.h"
+#include "window_fit.h"
 
 class ScreenBuffer : public std::streambuf {
 public:
@@ -26,6 +27,22 @@ public:
     void holdUntilPresent() { holding_ = true; }
     // Writes what is pending; false when it could not be written.
     bool present() { return writeOut() == 0; }
+
+    // Passes: the text from a clear to the wait for a key. From fitPasses()
+    // on, each pass is kept as written, so that it can go out again whole,
+    // and where the window is too small for it the notice goes out in its
+    // place.
+    void fitPasses(const SmallWindowNotice& notice) { notice_ = notice; fitting_ = true; }
+    void setWindow(WindowSize window) { window_ = window; }
+    // The text written from now on is a pass (called right after its clear).
+    void beginPass();
+    // Like present(); the pass begun since is kept, or shown as the notice.
+    bool presentPass();
+    // The kept pass once more, after `clear`, fitted to the window as it is
+    // now; nothing when no pass is kept.
+    bool presentPassAgain(const char* clear, std::size_t clearSize);
+    // No pass is kept: nothing goes out again until the next is presented.
+    void forgetPass() { keptSize_ = 0; }
 
     // While on, every line feed goes out as CR LF: for a terminal whose own
     // output processing is told to leave line feeds alone, so that a frame
@@ -52,6 +69,13 @@ private:
     std::unique_ptr<char[]> crLf_;
     bool endLinesWithCrLf_ = false;
     bool holding_ = false;
+
+    bool fitting_ = false;
+    SmallWindowNotice notice_;
+    WindowSize window_;
+    std::ptrdiff_t passStart_ = -1; // where in the buffer the pass begins; -1: none begun
+    char kept_[sizeof buffer_];
+    std::size_t keptSize_ = 0;
 };
 
 // Standard output through a screen buffer from attach() on, and back to what

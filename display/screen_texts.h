@@ -54,6 +54,12 @@ inline constexpr char winQuestion[] = TAVRELIN_HELP_INDENT
     "\xC4\xFA\xD3\xAE\xC1\xCB,\xCA\xC7\xB7\xF1\xBC\xCC\xD0\xF8\xCF\xC2\xD2\xBB\xB4\xCE\xD3\xCE\xCF\xB7"
     "\xA3\xA8Y/N\xA3\xA9: ";
 
+// A window too small for the board says so in its place: "窗口太小", then
+// "需要 " and the size needed, then "现有 " and the window's, as in 52x12.
+inline constexpr char windowTooSmall[] = "\xB4\xB0\xBF\xDA\xCC\xAB\xD0\xA1";
+inline constexpr char sizeNeeded[] = "\xD0\xE8\xD2\xAA ";
+inline constexpr char sizePresent[] = "\xCF\xD6\xD3\xD0 ";
+
 #undef TAVRELIN_HELP_INDENT
 #undef TAVRELIN_GRID_INDENT
 #undef TAVRELIN_MARGIN

@@ -8,6 +8,7 @@
 #include <string>
 
 #include <langinfo.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,6 +22,9 @@
 #include "terminal.h"
 
 namespace {
+
+// Blanks the screen and its scrollback, the cursor top left.
+constexpr char clearSequence[] = "\x1b[H\x1b[2J\x1b[3J";
 
 // What the locale says the terminal reads.
 enum class LocaleText { asStored, utf8, gbk };
@@ -106,6 +110,27 @@ void takeWidthAnswer(int column)
     }
 }
 
+WindowSize windowSize()
+{
+    winsize size{};
+    if (::ioctl(posixTerminal::keyboard(), TIOCGWINSZ, &size) != 0)
+        return {};
+    return {size.ws_col, size.ws_row};
+}
+
+// The window changed or the run came back from a stop, while a key is
+// awaited: the pass goes out again, fitted to the window as it is now. A run
+// continued in the background draws nothing: its screen is someone else's.
+void redrawPass(bool resized)
+{
+    Console& c = theConsole();
+    if (resized)
+        c.screen.buffer().setWindow(windowSize());
+    if (::tcgetpgrp(posixTerminal::keyboard()) != ::getpgrp())
+        return;
+    (void)c.screen.buffer().presentPassAgain(clearSequence, sizeof clearSequence - 1);
+}
+
 void measureWidth()
 {
     // The frame's stroke from the first column, in the terminal's encoding,
@@ -125,7 +150,7 @@ void measureWidth()
 
 namespace console {
 
-void open()
+void open(const SmallWindowNotice& tooSmall)
 {
     Console& c = theConsole();
     c.screenIsTerminal = ::isatty(STDOUT_FILENO) == 1;
@@ -138,6 +163,12 @@ void open()
     if (c.screenIsKeyboard)
         posixTerminal::leaveLineFeedsToTheGame(); // and the game ends its lines with CR LF
     posixTerminal::installSignalHandlers();
+    if (c.screenIsKeyboard) {
+        // The picture is the game's: it fits it to the window and puts it back.
+        c.screen.buffer().fitPasses(tooSmall);
+        posixTerminal::catchRedrawSignals();
+        posixKeyboard::onRedraw(redrawPass);
+    }
     c.text = localeText();
     if (c.text == LocaleText::utf8)
         c.screen.buffer().convertTo(TerminalEncoding::utf8); // narrow until the terminal says otherwise
@@ -151,22 +182,29 @@ void startGame()
 {
     Console& c = theConsole();
     posixTerminal::setMode(posixTerminal::gameMode);
-    if (c.screenIsKeyboard)
+    if (c.screenIsKeyboard) {
         c.screen.buffer().endLinesWithCrLf(true); // the game's mode leaves line feeds alone
+        // The window as it is now; from here on only its changes are read.
+        posixTerminal::dropRedraws();
+        c.screen.buffer().forgetPass();
+        c.screen.buffer().setWindow(windowSize());
+    }
 }
 
 void clearScreen()
 {
     Console& c = theConsole();
     if (c.screenIsTerminal)
-        std::cout << "\x1b[H\x1b[2J\x1b[3J";
+        std::cout << clearSequence;
     std::cout.flush();
+    c.screen.buffer().beginPass();
     c.firstClear.afterClear();
 }
 
 int readKey()
 {
-    present();
+    // Should the screen take no more, the game still plays on, as present() says.
+    (void)theConsole().screen.buffer().presentPass();
     return posixKeyboard::readKey();
 }
 

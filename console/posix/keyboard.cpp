@@ -81,6 +81,26 @@ int msUntil(Clock::time_point deadline)
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
+RedrawHandler redrawHandler = nullptr;
+
+// Waits until the keyboard has something to read (a key, or its end); the
+// picture goes out again meanwhile whenever it is due. A signal that comes
+// just before the wait is held back until inside it, so none is missed.
+bool waitForAKey()
+{
+    for (;;) {
+        const posixTerminal::Redraw due = posixTerminal::takeRedraw();
+        if ((due.resized || due.resumed) && redrawHandler != nullptr)
+            redrawHandler(due.resized);
+        pollfd ready{keyboard(), POLLIN, 0};
+        const int polled = ::ppoll(&ready, 1, nullptr, posixTerminal::keyWaitSignals());
+        if (polled > 0)
+            return true;
+        if (polled < 0 && errno != EINTR)
+            return false;
+    }
+}
+
 // Reads one byte, waiting at most timeoutMs (forever when negative).
 // 1: a byte; 0: the wait ran out; -1: the keyboard failed or was hung up.
 // What the terminal holds is read at once, so that keys typed ahead cost no
@@ -91,6 +111,8 @@ int readKeyboardByte(unsigned char& byte, int timeoutMs)
         heldStart = heldEnd = 0;
         const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
         for (;;) {
+            if (timeoutMs < 0 && !waitForAKey())
+                return -1;
             if (timeoutMs >= 0) {
                 // A signal (a resumed suspend) cuts the wait short: wait out only what is left.
                 pollfd ready{keyboard(), POLLIN, 0};
@@ -144,6 +166,8 @@ int codeOf(const DecodedKey& key)
 }
 
 } // namespace
+
+void onRedraw(RedrawHandler handler) { redrawHandler = handler; }
 
 int readKey()
 {

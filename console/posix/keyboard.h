@@ -8,6 +8,11 @@ namespace posixKeyboard {
 // One key code, waiting without echo; -1 when the keyboard is gone.
 int readKey();
 
+// Draws the picture again while the game waits for a key: the window changed
+// size (`resized`), or the run came back from a stop.
+using RedrawHandler = void (*)(bool resized);
+void onRedraw(RedrawHandler handler);
+
 // Gets the column of the terminal's answer to a cursor question.
 using ColumnHandler = void (*)(int column);
 

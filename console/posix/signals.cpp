@@ -1,6 +1,7 @@
 // Signals that end or stop the run: the terminal's own mode goes back first.
 #include <cerrno>
 #include <csignal>
+#include <utility>
 
 #include <signal.h>
 
@@ -85,7 +86,55 @@ bool mayCatch(int signal)
     return previous.sa_handler == SIG_DFL || (signal == SIGPIPE && previous.sa_handler == SIG_IGN);
 }
 
+volatile std::sig_atomic_t windowChanged = 0;
+volatile std::sig_atomic_t cameBack = 0;
+sigset_t redrawSignals;
+sigset_t keyWaitMask;
+bool catchingRedraws = false;
+
+void noteResize(int) { windowChanged = 1; }
+void noteResume(int) { cameBack = 1; }
+
 } // namespace
+
+void catchRedrawSignals()
+{
+    struct sigaction note {};
+    note.sa_flags = SA_RESTART; // reads other than the key wait's go on as if nothing happened
+    sigemptyset(&note.sa_mask);
+    sigemptyset(&redrawSignals);
+    for (const auto& [signal, handler] : {std::pair{SIGWINCH, noteResize}, std::pair{SIGCONT, noteResume}}) {
+        note.sa_handler = handler;
+        if (mayCatch(signal) && ::sigaction(signal, &note, nullptr) == 0)
+            sigaddset(&redrawSignals, signal);
+    }
+    ::sigprocmask(SIG_BLOCK, &redrawSignals, &keyWaitMask);
+    sigdelset(&keyWaitMask, SIGWINCH);
+    sigdelset(&keyWaitMask, SIGCONT);
+    catchingRedraws = true;
+}
+
+const sigset_t* keyWaitSignals() { return catchingRedraws ? &keyWaitMask : nullptr; }
+
+Redraw takeRedraw()
+{
+    Redraw due;
+    due.resized = windowChanged != 0;
+    due.resumed = cameBack != 0;
+    windowChanged = 0;
+    cameBack = 0;
+    return due;
+}
+
+void dropRedraws()
+{
+    if (!catchingRedraws)
+        return;
+    const timespec now{0, 0};
+    while (::sigtimedwait(&redrawSignals, nullptr, &now) > 0) {
+    }
+    (void)takeRedraw();
+}
 
 void installSignalHandlers()
 {

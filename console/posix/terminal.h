@@ -1,6 +1,8 @@
 // The keyboard's terminal and its modes: read once when the run opens, switched with one call each.
 #pragma once
 
+#include <signal.h>
+
 namespace posixTerminal {
 
 // The terminal is in one of three modes: its own (as found); the game's,
@@ -28,5 +30,21 @@ void applyMode(Mode mode);
 
 // The handlers that give the terminal back when a signal ends or stops the run.
 void installSignalHandlers();
+
+// The picture is due again: the window changed size, or the run came back
+// from a stop. The two signals are only noted, and held back but while the
+// game waits for a key, so that they wake that wait and nothing else: a line
+// read, or a pass being drawn, goes on as if nothing had happened.
+struct Redraw {
+    bool resized = false;
+    bool resumed = false;
+};
+void catchRedrawSignals();
+// The signal mask for the key wait's ppoll: the two let through.
+const sigset_t* keyWaitSignals();
+// What was noted since the last call.
+Redraw takeRedraw();
+// Forgets what was noted or is held back: a new game draws afresh anyway.
+void dropRedraws();
 
 } // namespace posixTerminal

@@ -102,7 +102,7 @@ void present() { (void)theConsole().screen.buffer().present(); }
 
 namespace console {
 
-void open()
+void open(const SmallWindowNotice&)
 {
     Console& c = theConsole();
     screenHandle = GetStdHandle(STD_OUTPUT_HANDLE);

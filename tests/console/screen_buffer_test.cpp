@@ -98,4 +98,101 @@ TEST_F(ScreenBufferTest, ConvertedTextKeepsACharacterSplitAcrossFlushes)
     EXPECT_EQ(writes, (std::vector<std::string>{"a", "─", "\uFFFD"}));
 }
 
+// Passes on a terminal: kept as written, put back whole, and replaced by the
+// notice in a window too small for them.
+class PassTest : public ScreenBufferTest {
+protected:
+    void SetUp() override
+    {
+        ScreenBufferTest::SetUp();
+        buffer.holdUntilPresent();
+        buffer.fitPasses({"small", "need ", "have "});
+    }
+
+    // A pass of three lines, 6 columns at the widest, after an off-board message and a clear.
+    void writePass(const std::string& last = "indent")
+    {
+        out << "moved off\n" << clear;
+        buffer.beginPass();
+        out << "board" << std::endl << "help" << std::endl << last;
+    }
+
+    const std::string clear = "<CLEAR>";
+};
+
+TEST_F(PassTest, APassThatFitsGoesOutAsWrittenAndAgainWholeAfterAClear)
+{
+    buffer.setWindow({6, 3});
+    writePass();
+    EXPECT_TRUE(buffer.presentPass());
+    EXPECT_TRUE(buffer.presentPassAgain(clear.data(), clear.size()));
+    EXPECT_EQ(writes, (std::vector<std::string>{"moved off\n<CLEAR>board\nhelp\nindent", "<CLEAR>board\nhelp\nindent"}))
+        << "the message before the clear is not part of the pass";
+}
+
+TEST_F(PassTest, AWindowTooSmallGetsTheNoticeAndTheNextFitTheBoard)
+{
+    const struct {
+        WindowSize window;
+        std::string shown;
+    } cases[] = {
+        {{5, 3}, "<CLEAR>small\nneed 6x3\nhave 5x3"},
+        {{6, 2}, "<CLEAR>small\nneed 6x3\nhave 6x2"},
+        {{6, 3}, "<CLEAR>board\nhelp\nindent"},
+        {{0, 0}, "<CLEAR>board\nhelp\nindent"},
+    };
+    writePass();
+    EXPECT_TRUE(buffer.presentPass());
+    for (const auto& c : cases) {
+        writes.clear();
+        buffer.setWindow(c.window);
+        EXPECT_TRUE(buffer.presentPassAgain(clear.data(), clear.size()));
+        EXPECT_EQ(writes, (std::vector<std::string>{c.shown}));
+    }
+    writes.clear();
+    buffer.setWindow({5, 3});
+    writePass("indent!");
+    EXPECT_TRUE(buffer.presentPass());
+    EXPECT_EQ(writes, (std::vector<std::string>{"moved off\n<CLEAR>small\nneed 7x3\nhave 5x3"}))
+        << "a pass of its own measures";
+}
+
+TEST_F(PassTest, NothingGoesOutAgainWithoutAWholePass)
+{
+    EXPECT_TRUE(buffer.presentPassAgain(clear.data(), clear.size()));
+    EXPECT_TRUE(writes.empty()) << "no pass yet";
+
+    writePass();
+    EXPECT_TRUE(buffer.presentPass());
+    buffer.forgetPass();
+    writes.clear();
+    EXPECT_TRUE(buffer.presentPassAgain(clear.data(), clear.size()));
+    EXPECT_TRUE(writes.empty()) << "a forgotten pass";
+
+    // A pass cut in two by a full buffer cannot be kept whole, and the one
+    // before it is not the board any more.
+    writePass("first");
+    EXPECT_TRUE(buffer.presentPass());
+    out << clear;
+    buffer.beginPass();
+    out << std::string(10000, 'x');
+    EXPECT_TRUE(buffer.presentPass());
+    writes.clear();
+    EXPECT_TRUE(buffer.presentPassAgain(clear.data(), clear.size()));
+    EXPECT_TRUE(writes.empty());
+}
+
+TEST_F(PassTest, APassBegunBeforeAnEarlyPresentIsStillKept)
+{
+    // As when the terminal is measured on the first blank screen.
+    out << clear;
+    buffer.beginPass();
+    EXPECT_TRUE(buffer.present());
+    out << "board" << std::endl << "indent";
+    EXPECT_TRUE(buffer.presentPass());
+    writes.clear();
+    EXPECT_TRUE(buffer.presentPassAgain(clear.data(), clear.size()));
+    EXPECT_EQ(writes, (std::vector<std::string>{"<CLEAR>board\nindent"}));
+}
+
 } // namespace

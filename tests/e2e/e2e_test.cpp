@@ -259,13 +259,18 @@ TEST_F(Game, SuspendGivesTheTerminalBackAndResumeTakesItAgain)
     EXPECT_EQ(shell.terminalMode().c_iflag, own.c_iflag);
     EXPECT_EQ(shell.terminalMode().c_oflag, own.c_oflag);
 
+    std::size_t mark = shell.size();
     shell.send("fg\r"); // the shell gives the terminal back and continues the game
     ASSERT_TRUE(waitForState("S"));
     EXPECT_TRUE(echoGoesOff(shell)) << "the key-read mode is back after resuming";
     EXPECT_FALSE(shell.terminalMode().c_lflag & ISIG) << "and Ctrl+C is a key again";
-    const std::size_t mark = shell.size();
+    // The board comes back by itself, once: the winning key makes no pass.
+    ASSERT_TRUE(shell.waitFor(clearScreen, mark));
+    ASSERT_TRUE(shell.waitFor(screen::inputIndent, shell.screen().find(clearScreen, mark)));
+    EXPECT_EQ(shell.screen().substr(shell.screen().find(clearScreen, mark)), passScreen(oneFromSolved));
     shell.send("j");
     EXPECT_TRUE(shell.waitFor(screen::winQuestion, mark));
+    EXPECT_EQ(countOf(shell.screen().substr(mark), clearScreen), 1) << "redrawn once";
 }
 
 TEST_F(Game, CtrlCAtTheWinQuestionEndsTheRun)
@@ -776,6 +781,142 @@ TEST_F(Game, AKeyTypedWhileTheQuestionIsWrittenGoesToItsLine)
     EXPECT_EQ(game.screen().find(screen::nextGamePrompt), std::string::npos) << "the question waits for Enter";
     game.send("\r");
     EXPECT_TRUE(game.waitFor(clearScreen + screen::nextGamePrompt));
+}
+
+} // namespace
+
+namespace {
+
+// The picture is the game's: when the window changes, or the run comes back
+// from a stop, the last pass goes out again by itself, fitted to the window.
+
+// "窗口太小", "需要 " and the size, "现有 " and the size, as stored.
+std::string smallWindowNotice(const std::string& needed, const std::string& have)
+{
+    return "\xB4\xB0\xBF\xDA\xCC\xAB\xD0\xA1\n\xD0\xE8\xD2\xAA " + needed + "\n\xCF\xD6\xD3\xD0 " + have;
+}
+
+// Waits for the next pass after `from`: a clear, then what ends a pass.
+bool waitForPass(PtyGame& game, std::size_t from, const std::string& end = screen::inputIndent)
+{
+    return game.waitFor(clearScreen, from) && game.waitFor(end, game.screen().find(clearScreen, from));
+}
+
+// The passes since `from`, each from its clear.
+std::vector<std::string> passesSince(const PtyGame& game, std::size_t from)
+{
+    const std::string text = game.screen();
+    std::vector<std::string> passes;
+    for (std::size_t at = text.find(clearScreen, from); at != std::string::npos;) {
+        const std::size_t next = text.find(clearScreen, at + 1);
+        passes.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        at = next;
+    }
+    return passes;
+}
+
+// Whether the game is blocked reading standard input in the terminal's own
+// mode: a line read, the player's to type and edit.
+bool waitForLineRead(const PtyGame& game)
+{
+    for (int i = 0; i < 500; ++i) {
+        const termios mode = game.terminalMode();
+        std::ifstream syscall("/proc/" + std::to_string(game.pid()) + "/syscall");
+        long number = -1, fd = -1;
+        syscall >> number >> std::hex >> fd;
+        if ((mode.c_lflag & ECHO) && (mode.c_lflag & ICANON) && number == 0 && fd == 0)
+            return true;
+        ::usleep(2000);
+    }
+    return false;
+}
+
+class Redraw : public Game {};
+
+TEST_F(Redraw, AResizeAtTheKeyWaitDrawsTheSamePassOnceMore)
+{
+    PtyGame game(scripted());
+    startGame(game);
+    std::size_t mark = game.size();
+    game.send("k");
+    ASSERT_TRUE(waitForPass(game, mark));
+    const std::string pass = passesSince(game, mark).back();
+    ASSERT_NE(pass.find("step:1\n"), std::string::npos);
+
+    mark = game.size();
+    game.resize(100, 30);
+    ASSERT_TRUE(waitForPass(game, mark));
+    const std::size_t redrawn = game.size();
+    game.send("x"); // moves nothing: its pass shows that the redraw came once
+    ASSERT_TRUE(waitForPass(game, redrawn));
+    const std::vector<std::string> passes = passesSince(game, mark);
+    ASSERT_EQ(passes.size(), 2u) << "the redraw, then the key's pass";
+    EXPECT_EQ(passes[0], pass) << "the same board and step count";
+    EXPECT_EQ(passes[1], pass);
+}
+
+TEST_F(Redraw, AWindowTooSmallShowsTheNoticeAndMovesStillCount)
+{
+    PtyGame game(scripted());
+    startGame(game);
+    std::size_t mark = game.size();
+    game.resize(30, 10);
+    const std::string notice = smallWindowNotice("51x12", "30x10");
+    ASSERT_TRUE(waitForPass(game, mark, notice));
+    EXPECT_EQ(passesSince(game, mark), (std::vector<std::string>{clearScreen + notice}));
+
+    mark = game.size();
+    game.send("k"); // a move made there counts
+    ASSERT_TRUE(waitForPass(game, mark, notice));
+    mark = game.size();
+    game.resize(80, 24);
+    ASSERT_TRUE(waitForPass(game, mark));
+    const std::vector<std::string> passes = passesSince(game, mark);
+    ASSERT_EQ(passes.size(), 1u);
+    EXPECT_NE(passes[0].find("step:1\n"), std::string::npos) << "the board is back with the move in it";
+    EXPECT_EQ(passes[0].find("\xB4\xB0\xBF\xDA"), std::string::npos);
+}
+
+TEST_F(Redraw, AWindowOfUnknownSizeGetsTheBoard)
+{
+    PtyGame game(scripted());
+    startGame(game);
+    const std::string first = passesSince(game, 0).back();
+    const std::size_t mark = game.size();
+    game.resize(0, 0);
+    ASSERT_TRUE(waitForPass(game, mark));
+    EXPECT_EQ(passesSince(game, mark), (std::vector<std::string>{first}));
+}
+
+// At a line read the terminal is in its own line mode: a resize writes
+// nothing there, and the line read goes on as if nothing had happened.
+TEST_F(Redraw, AResizeAtTheWinQuestionWritesNothing)
+{
+    PtyGame game(scripted());
+    startGame(game);
+    game.send("j");
+    ASSERT_TRUE(game.waitFor(screen::winQuestion));
+    ASSERT_TRUE(waitForLineRead(game));
+    const std::size_t mark = game.size();
+    game.resize(30, 10);
+    game.send("y\r");
+    ASSERT_TRUE(game.waitFor(screen::nextGamePrompt, mark));
+    EXPECT_EQ(game.screen().substr(mark), "y\n" + clearScreen + screen::nextGamePrompt);
+    // The next game measures the window anew, and draws for it.
+    game.send("\r");
+    ASSERT_TRUE(waitForPass(game, mark + 1, smallWindowNotice("51x12", "30x10")));
+}
+
+TEST_F(Redraw, AResizeAtTheStartPromptWritesNothing)
+{
+    PtyGame game(scripted());
+    ASSERT_TRUE(game.waitFor(screen::startPrompt));
+    ASSERT_TRUE(waitForLineRead(game));
+    game.resize(30, 10);
+    game.send("\r");
+    ASSERT_TRUE(game.waitFor(smallWindowNotice("51x12", "30x10")));
+    EXPECT_EQ(game.screen(), title + "\n" + clearScreen + clearScreen + smallWindowNotice("51x12", "30x10"))
+        << "nothing at the prompt; the first pass fits the window as it is now";
 }
 
 } // namespace

@@ -18,7 +18,7 @@ void reset()
 } // namespace fakeConsole
 
 namespace console {
-void open() {}
+void open(const SmallWindowNotice&) {}
 void close() { std::cout.flush(); }
 void startGame() { fakeConsole::calls.push_back("game"); }
 void clearScreen()

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -218,6 +219,14 @@ int PtyGame::openTerminalSide() const
 {
     const char* name = master_ >= 0 ? ::ptsname(master_) : nullptr;
     return name == nullptr ? -1 : ::open(name, O_RDWR | O_NOCTTY);
+}
+
+void PtyGame::resize(int columns, int rows)
+{
+    winsize size{};
+    size.ws_col = static_cast<unsigned short>(columns);
+    size.ws_row = static_cast<unsigned short>(rows);
+    ::ioctl(master_, TIOCSWINSZ, &size);
 }
 
 void PtyGame::hangUp()

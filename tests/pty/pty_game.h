@@ -45,6 +45,8 @@ public:
     termios terminalMode() const;
     // The terminal's own side, as the game has it, opened anew (-1 on failure).
     int openTerminalSide() const;
+    // Gives the terminal a new size; the kernel tells the foreground (SIGWINCH).
+    void resize(int columns, int rows);
     // Hangs up: closes the terminal's master side.
     void hangUp();
     // The pipe standard output went to, when outputToPipe is set.
