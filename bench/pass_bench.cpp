@@ -220,16 +220,18 @@ void traceSyscalls(const std::string& gameBinary, long keyCount)
             std::printf("system calls per pass, %s: trace unavailable\n", what);
             return;
         }
-        long writes = 0, reads = 0, modeSwitches = 0, total = 0;
+        long writes = 0, reads = 0, waits = 0, modeSwitches = 0, total = 0;
         for (long i = first + 1; i <= last; ++i) {
             ++total;
             writes += calls[i].rfind("write(", 0) == 0;
             reads += isKeyRead(calls[i]);
+            waits += calls[i].rfind("ppoll(", 0) == 0 || calls[i].rfind("poll(", 0) == 0;
             modeSwitches += calls[i].rfind("ioctl(", 0) == 0 && calls[i].find("TCSETS") != std::string::npos;
         }
         const double between = static_cast<double>(frames - 1);
-        std::printf("system calls per pass, %s: %.2f (writes %.2f, reads %.2f, mode switches %.2f)\n", what,
-                    total / between, writes / between, reads / between, modeSwitches / between);
+        std::printf("system calls per pass, %s: %.2f (writes %.2f, reads %.2f, waits %.2f, mode switches %.2f)\n",
+                    what, total / between, writes / between, reads / between, waits / between,
+                    modeSwitches / between);
     };
     if (marker == 0) {
         std::printf("system calls per pass: trace unavailable\n");
