@@ -26,6 +26,43 @@ install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright DESTINATION ${CMAKE_INSTALL_DO
 # The version has no Debian revision (a native package), so the name is changelog.gz.
 install(FILES ${packaged}/changelog.Debian.gz DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME changelog.gz)
 
+# On the desktop: the menu entry, its icon and what software centres show.
+set(TAVRELIN_APP_ID org.tavrelin.Tavrelin)
+
+# The software centre's release is the one version, dated by the newest entry
+# of the changelog: its trailer line " -- Name <address>  Tue, 15 Dec 2026 ...".
+file(STRINGS ${CMAKE_CURRENT_LIST_DIR}/changelog.Debian changelog_trailers REGEX "^ -- ")
+list(POP_FRONT changelog_trailers newest_trailer)
+if(NOT newest_trailer MATCHES "^ -- [^<]+ <[^>]+>  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) ")
+  message(FATAL_ERROR "packaging/changelog.Debian: no date in the newest entry's trailer line: '${newest_trailer}'")
+endif()
+set(release_day ${CMAKE_MATCH_1})
+set(release_month_name ${CMAKE_MATCH_2})
+set(release_year ${CMAKE_MATCH_3})
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months "${release_month_name}" release_month)
+if(release_month EQUAL -1)
+  message(FATAL_ERROR "packaging/changelog.Debian: '${release_month_name}' in the newest entry is not a month")
+endif()
+math(EXPR release_month "${release_month} + 1")
+string(REGEX REPLACE "^([0-9])$" "0\\1" release_month "${release_month}")
+string(REGEX REPLACE "^([0-9])$" "0\\1" release_day "${release_day}")
+set(TAVRELIN_RELEASE_DATE "${release_year}-${release_month}-${release_day}")
+configure_file(${CMAKE_CURRENT_LIST_DIR}/${TAVRELIN_APP_ID}.metainfo.xml.in ${packaged}/${TAVRELIN_APP_ID}.metainfo.xml
+  @ONLY)
+
+install(FILES ${packaged}/${TAVRELIN_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+install(FILES ${CMAKE_CURRENT_LIST_DIR}/tavrelin.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+# The entry names the game by its path under the prefix installed to, which is
+# only known when installing: desktop-entry.cmake writes it then.
+install(CODE "
+  set(tavrelin_desktop_template [[${CMAKE_CURRENT_LIST_DIR}/${TAVRELIN_APP_ID}.desktop.in]])
+  set(tavrelin_desktop_entry [[${packaged}/installed/${TAVRELIN_APP_ID}.desktop]])
+  set(tavrelin_games_dir [[${TAVRELIN_INSTALL_GAMESDIR}]])
+  set(tavrelin_applications_dir [[${CMAKE_INSTALL_DATADIR}/applications]])
+  include([[${CMAKE_CURRENT_LIST_DIR}/desktop-entry.cmake]])
+")
+
 set(CPACK_PACKAGE_NAME tavrelin)
 set(CPACK_PACKAGE_VERSION ${TAVRELIN_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Tavrelin developers")
