@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "console/escape_sequences.h"
 #include "console/first_clear.h"
 #include "console/locale_name.h"
 #include "console/utf8.h"
@@ -22,9 +23,6 @@
 #include "terminal.h"
 
 namespace {
-
-// Blanks the screen and its scrollback, the cursor top left.
-constexpr char clearSequence[] = "\x1b[H\x1b[2J\x1b[3J";
 
 // What the locale says the terminal reads.
 enum class LocaleText { asStored, utf8, gbk };
@@ -128,7 +126,7 @@ void redrawPass(bool resized)
         c.screen.buffer().setWindow(windowSize());
     if (::tcgetpgrp(posixTerminal::keyboard()) != ::getpgrp())
         return;
-    (void)c.screen.buffer().presentPassAgain(clearSequence, sizeof clearSequence - 1);
+    (void)c.screen.buffer().presentPassAgain(escape::clearScreen, escape::length(escape::clearScreen));
 }
 
 void measureWidth()
@@ -141,7 +139,7 @@ void measureWidth()
         at = encodeUtf8(screen::horizontalStrokeCodePoint, at);
     else
         at = std::copy_n(screen::horizontalStroke, 2, at);
-    at = std::copy_n("\x1b[6n", 4, at);
+    at = std::copy_n(escape::askCursorPosition, escape::length(escape::askCursorPosition), at);
     present(); // the clear first: the measuring character lands on a blank screen
     posixKeyboard::askCursorColumn(probe, static_cast<std::size_t>(at - probe), takeWidthAnswer);
 }
@@ -195,7 +193,7 @@ void clearScreen()
 {
     Console& c = theConsole();
     if (c.screenIsTerminal)
-        std::cout << clearSequence;
+        std::cout << escape::clearScreen;
     std::cout.flush();
     c.screen.buffer().beginPass();
     c.firstClear.afterClear();

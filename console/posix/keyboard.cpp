@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "console/cursor_report.h"
+#include "console/escape_sequences.h"
 #include "console/key_decoder.h"
 #include "screen_write.h"
 #include "terminal.h"
@@ -210,7 +211,6 @@ constexpr int cursorReportWaitMs = 100;
 
 void askCursorColumn(const char* probe, std::size_t size, ColumnHandler onAnswer)
 {
-    static const char wipe[] = "\r\x1b[K";
     // A screen that takes no output shows no board either; the wait below
     // then simply runs out.
     (void)writeToScreen(probe, size);
@@ -226,7 +226,7 @@ void askCursorColumn(const char* probe, std::size_t size, ColumnHandler onAnswer
             break;
         report = findCursorReport(answer, ++got);
     }
-    (void)writeToScreen(wipe, sizeof wipe - 1);
+    (void)writeToScreen(escape::wipeLine, escape::length(escape::wipeLine));
 
     // Everything but the report is key presses, due before anything read after them.
     unsigned char keys[sizeof answer];
