@@ -179,6 +179,57 @@ TEST_F(Game, StandardInputAtItsEndStillPlaysFromTheKeyboard)
     EXPECT_EQ(text.substr(text.size() - std::string(screen::winQuestion).size()), screen::winQuestion);
 }
 
+// The answers as the manual gives them: the first letter answers, and the
+// letters after it, with the line's end, feed the reads that follow.
+TEST_F(Game, YesAndEnterStartsTheNextGameAtOnce)
+{
+    PtyGame game(scripted());
+    startGame(game);
+    game.send("j");
+    ASSERT_TRUE(game.waitFor(screen::winQuestion));
+    ASSERT_TRUE(waitUntilReadingALine(game));
+    game.send("yes\r");
+    ASSERT_TRUE(game.waitFor(clearScreen + screen::nextGamePrompt));
+    const std::size_t prompt = game.screen().find(screen::nextGamePrompt);
+    ASSERT_TRUE(game.waitFor(screen::inputIndent, prompt)) << "e and s were the prompt's two reads";
+
+    game.send("j"); // the line end left over is a blank: the next question waits for its line
+    ASSERT_TRUE(game.waitFor(screen::winQuestion, prompt));
+    ASSERT_TRUE(waitUntilReadingALine(game));
+    game.send("no\r");
+    EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+}
+
+TEST_F(Game, NoAndEnterEndsTheRunAtOnce)
+{
+    PtyGame game(scripted());
+    startGame(game);
+    game.send("j");
+    ASSERT_TRUE(game.waitFor(screen::winQuestion));
+    ASSERT_TRUE(waitUntilReadingALine(game));
+    game.send("no\r"); // o and the line end are the ending's two reads
+    EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+    EXPECT_EQ(game.screen().find(clearScreen, game.screen().find(screen::winQuestion)), std::string::npos);
+}
+
+TEST_F(Game, YesssPlaysAgainAndTheLeftoverSAnswersTheNextQuestion)
+{
+    PtyGame game(scripted());
+    startGame(game);
+    game.send("j");
+    ASSERT_TRUE(game.waitFor(screen::winQuestion));
+    ASSERT_TRUE(waitUntilReadingALine(game));
+    game.send("yesss\r");
+    ASSERT_TRUE(game.waitFor(clearScreen + screen::nextGamePrompt));
+    const std::size_t prompt = game.screen().find(screen::nextGamePrompt);
+    ASSERT_TRUE(game.waitFor(screen::inputIndent, prompt)) << "the next game starts at once";
+
+    // s s and the line end are left: the next question's answer, no, and the ending's two reads.
+    game.send("j");
+    EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+    EXPECT_TRUE(game.waitFor(screen::winQuestion, prompt));
+}
+
 // Keys that edit a line (arrows, Esc, Alt with a key) show on the terminal as
 // they always did, but are no part of what the game reads from the line.
 struct TypedLine {
