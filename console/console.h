@@ -6,9 +6,12 @@
 namespace console {
 
 // Readies the console for a run: standard output through the game's own
-// buffer (and converter, where the terminal needs one), the keyboard, and
-// the handlers that give the terminal back if the run is killed. Where the
-// console can tell, a window too small for a pass shows `tooSmall` instead.
+// buffer (and converter, where the terminal needs one), standard input
+// through one that leaves the keys that edit a line (arrows and the like)
+// out of what a typed line gives, where the terminal keeps them in it, the
+// keyboard, and the handlers that give the terminal back if the run is killed.
+// Where the console can tell, a window too small for a pass shows `tooSmall`
+// instead.
 void open(const SmallWindowNotice& tooSmall);
 
 // Gives the terminal back exactly as it was found and writes what is

@@ -20,6 +20,7 @@
 #include "console/screen_buffer.h"
 #include "keyboard.h"
 #include "screen_write.h"
+#include "standard_input.h"
 #include "terminal.h"
 
 namespace {
@@ -64,11 +65,12 @@ bool isTheKeyboardsTerminal(int fd)
     return posixTerminal::keyboard() >= 0 && ::isatty(fd) == 1 && ::tcgetsid(fd) == ::getsid(0);
 }
 
-// The one owner of what a run changes: standard output's buffer and the
-// terminal's mode. Its destructor gives both back on every way out,
-// std::exit included; signals are covered by the handlers.
+// The one owner of what a run changes: the buffers of standard output and
+// standard input, and the terminal's mode. Its destructor gives them back on
+// every way out, std::exit included; signals are covered by the handlers.
 struct Console {
     ScreenOutput screen{writeToScreen, writeToScreen};
+    StandardInput input{STDIN_FILENO};
     LocaleText text = LocaleText::asStored;
     bool screenIsTerminal = false;
     bool inputIsKeyboard = false;
@@ -80,6 +82,7 @@ struct Console {
     void giveBack()
     {
         screen.release();
+        input.release();
         posixTerminal::setMode(posixTerminal::ownMode);
     }
 };
@@ -157,6 +160,13 @@ void open(const SmallWindowNotice& tooSmall)
         c.screen.buffer().holdUntilPresent();
     const bool keyboard = posixTerminal::openKeyboard();
     c.inputIsKeyboard = isTheKeyboardsTerminal(STDIN_FILENO);
+    // Lines typed at the keyboard are read without the keys that edit them
+    // (an arrow would otherwise answer the win question); from a pipe or a
+    // file every byte counts, so that a script keeps its meaning. Either way
+    // a signal at a prompt is no end of input.
+    if (c.inputIsKeyboard)
+        c.input.buffer().leaveOutKeys();
+    c.input.attach();
     c.screenIsKeyboard = isTheKeyboardsTerminal(STDOUT_FILENO);
     if (c.screenIsKeyboard)
         posixTerminal::leaveLineFeedsToTheGame(); // and the game ends its lines with CR LF

@@ -1,6 +1,7 @@
 // The real game on a pseudo-terminal: screens, keys, replay, signals and exit statuses.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -53,6 +54,29 @@ bool waitForCount(PtyGame& game, const std::string& needle, int count, int timeo
 
 bool exitedWith(int status, int code) { return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code; }
 bool killedBy(int status, int signal) { return status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == signal; }
+
+// Whether the game is blocked in a read of standard input.
+bool blockedReadingStandardInput(pid_t pid)
+{
+    std::ifstream syscall("/proc/" + std::to_string(pid) + "/syscall");
+    long number = -1;
+    std::string fd;
+    syscall >> number >> fd;
+    return number == SYS_read && fd == "0x0";
+}
+
+// Waits until the game waits for a line: blocked reading standard input, the
+// terminal in its own line mode (echo on). False if it ends or goes on instead.
+bool waitUntilReadingALine(PtyGame& game)
+{
+    for (int i = 0; i < 500 && game.running(); ++i) {
+        const tcflag_t lineMode = ECHO | ICANON;
+        if ((game.terminalMode().c_lflag & lineMode) == lineMode && blockedReadingStandardInput(game.pid()))
+            return true;
+        game.readSome(10); // keeps the terminal drained while it waits
+    }
+    return false;
+}
 
 // The game built with a known deal: the first deal is one "j" from solved.
 PtyGame::Options scripted(const char* locale = "C")
@@ -153,6 +177,146 @@ TEST_F(Game, StandardInputAtItsEndStillPlaysFromTheKeyboard)
     EXPECT_TRUE(exitedWith(game.waitExit(), 0));
     const std::string text = game.screen();
     EXPECT_EQ(text.substr(text.size() - std::string(screen::winQuestion).size()), screen::winQuestion);
+}
+
+// The answers as the manual gives them: the first letter answers, and the
+// letters after it, with the line's end, feed the reads that follow.
+TEST_F(Game, YesAndEnterStartsTheNextGameAtOnce)
+{
+    PtyGame game(scripted());
+    startGame(game);
+    game.send("j");
+    ASSERT_TRUE(game.waitFor(screen::winQuestion));
+    ASSERT_TRUE(waitUntilReadingALine(game));
+    game.send("yes\r");
+    ASSERT_TRUE(game.waitFor(clearScreen + screen::nextGamePrompt));
+    const std::size_t prompt = game.screen().find(screen::nextGamePrompt);
+    ASSERT_TRUE(game.waitFor(screen::inputIndent, prompt)) << "e and s were the prompt's two reads";
+
+    game.send("j"); // the line end left over is a blank: the next question waits for its line
+    ASSERT_TRUE(game.waitFor(screen::winQuestion, prompt));
+    ASSERT_TRUE(waitUntilReadingALine(game));
+    game.send("no\r");
+    EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+}
+
+TEST_F(Game, NoAndEnterEndsTheRunAtOnce)
+{
+    PtyGame game(scripted());
+    startGame(game);
+    game.send("j");
+    ASSERT_TRUE(game.waitFor(screen::winQuestion));
+    ASSERT_TRUE(waitUntilReadingALine(game));
+    game.send("no\r"); // o and the line end are the ending's two reads
+    EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+    EXPECT_EQ(game.screen().find(clearScreen, game.screen().find(screen::winQuestion)), std::string::npos);
+}
+
+TEST_F(Game, YesssPlaysAgainAndTheLeftoverSAnswersTheNextQuestion)
+{
+    PtyGame game(scripted());
+    startGame(game);
+    game.send("j");
+    ASSERT_TRUE(game.waitFor(screen::winQuestion));
+    ASSERT_TRUE(waitUntilReadingALine(game));
+    game.send("yesss\r");
+    ASSERT_TRUE(game.waitFor(clearScreen + screen::nextGamePrompt));
+    const std::size_t prompt = game.screen().find(screen::nextGamePrompt);
+    ASSERT_TRUE(game.waitFor(screen::inputIndent, prompt)) << "the next game starts at once";
+
+    // s s and the line end are left: the next question's answer, no, and the ending's two reads.
+    game.send("j");
+    EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+    EXPECT_TRUE(game.waitFor(screen::winQuestion, prompt));
+}
+
+// Keys that edit a line (arrows, Esc, Alt with a key) show on the terminal as
+// they always did, but are no part of what the game reads from the line.
+struct TypedLine {
+    const char* name;
+    std::string typed;
+};
+
+void PrintTo(const TypedLine& line, std::ostream* out) { *out << line.name; }
+
+class KeysInTheWinQuestionsLine : public Game, public testing::WithParamInterface<TypedLine> {};
+
+TEST_P(KeysInTheWinQuestionsLine, AreLeftOutOfTheAnswer)
+{
+    PtyGame game(scripted());
+    startGame(game);
+    game.send("j");
+    ASSERT_TRUE(game.waitFor(screen::winQuestion));
+    const std::size_t question = game.screen().find(screen::winQuestion);
+    ASSERT_TRUE(waitUntilReadingALine(game));
+    game.send(GetParam().typed);
+    ASSERT_TRUE(game.waitFor(clearScreen + screen::nextGamePrompt, question)) << "y played again";
+    EXPECT_NE(game.screen().find("^[", question), std::string::npos) << "the terminal still shows the key";
+
+    const std::size_t prompt = game.screen().find(screen::nextGamePrompt, question);
+    ASSERT_TRUE(waitUntilReadingALine(game)) << "nothing but the line end left: the prompt waits for one Enter";
+    EXPECT_EQ(game.screen().find(screen::inputIndent, prompt), std::string::npos);
+    game.send("\r");
+    EXPECT_TRUE(game.waitFor(screen::inputIndent, prompt));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, KeysInTheWinQuestionsLine,
+    testing::Values(TypedLine{"leftArrow", "\x1b[Dy\r"}, TypedLine{"applicationArrow", "\x1bODy\r"},
+                    TypedLine{"ctrlArrow", "\x1b[1;5Dy\r"}, TypedLine{"delete", "\x1b[3~y\r"},
+                    TypedLine{"altWithALetter", "\x1bny\r"},
+                    TypedLine{"escThenEnterIsABlankLine", "\x1b\ry\r"},
+                    // Ctrl+D ends a read inside the arrow: its rest comes with the next.
+                    TypedLine{"arrowCutBetweenTwoReads", "\x1b[\x04" "Dy\r"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class KeysInTheStartLine : public Game, public testing::WithParamInterface<TypedLine> {};
+
+// The start prompt reads one byte of its line: were the rest of an arrow
+// left over, it would answer the first win question.
+TEST_P(KeysInTheStartLine, LeaveNothingForTheFirstQuestion)
+{
+    PtyGame game(scripted());
+    ASSERT_TRUE(game.waitFor(screen::startPrompt));
+    game.send(GetParam().typed);
+    ASSERT_TRUE(game.waitFor(screen::inputIndent)) << "Enter started the game";
+    game.send("j");
+    ASSERT_TRUE(game.waitFor(screen::winQuestion));
+    ASSERT_TRUE(waitUntilReadingALine(game)) << "the question waits for its line";
+    const std::string text = game.screen();
+    EXPECT_EQ(text.substr(text.size() - std::string(screen::winQuestion).size()), screen::winQuestion);
+    game.send("y\r");
+    EXPECT_TRUE(game.waitFor(clearScreen + screen::nextGamePrompt));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, KeysInTheStartLine,
+                         testing::Values(TypedLine{"arrow", "\x1b[D\r"}, TypedLine{"escThenEnter", "\x1b\r"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Keys typed with the winning key go back to the terminal as typed input;
+// the line leaves them out as it does typed ones.
+TEST_F(Game, AnArrowTypedWithTheWinningKeyIsLeftOutOfTheAnswer)
+{
+    PtyGame game(scripted());
+    startGame(game);
+    game.send("j\x1b[D");
+    ASSERT_TRUE(game.waitFor(std::string(screen::winQuestion) + "^[[D")) << "shown as typed after the question";
+    ASSERT_TRUE(waitUntilReadingALine(game));
+    game.send("y\r");
+    EXPECT_TRUE(game.waitFor(clearScreen + screen::nextGamePrompt));
+}
+
+// Ctrl+D at the start of a line ends standard input, as it always did: the
+// win question counts as no and the run ends right after it.
+TEST_F(Game, CtrlDAtTheStartPromptEndsTheInput)
+{
+    PtyGame game(scripted());
+    ASSERT_TRUE(game.waitFor(screen::startPrompt));
+    ASSERT_TRUE(waitUntilReadingALine(game));
+    game.send("\x04");
+    ASSERT_TRUE(game.waitFor(screen::inputIndent));
+    game.send("j");
+    EXPECT_TRUE(exitedWith(game.waitExit(), 0));
 }
 
 TEST_F(Game, ABurstOfKeysLosesNoneAndEchoesNone)
@@ -697,6 +861,19 @@ TEST_F(Game, WithInputFromAPipeKeysTypedAheadOfTheQuestionStayKeys)
     EXPECT_NE(game.screen().find("step:0\n", game.screen().rfind(clearScreen)), std::string::npos);
     game.send("j");
     EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+}
+
+// From a pipe every byte counts, escapes too: a script keeps its meaning.
+TEST_F(Game, WithInputFromAPipeEveryByteCounts)
+{
+    PtyGame::Options options = scripted();
+    options.inputFromPipe = true;
+    options.pipedInput = "\n\x1b[Dy\n\n\n"; // ESC answers no; [ and D are the ending's reads
+    PtyGame game(options);
+    ASSERT_TRUE(game.waitFor(screen::inputIndent));
+    game.send("j");
+    EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+    EXPECT_EQ(game.screen().find(screen::nextGamePrompt), std::string::npos);
 }
 
 TEST_F(Game, WhereTheKernelRefusesThemTypedAheadKeysWaitForTheNextGame)

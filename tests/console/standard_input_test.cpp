@@ -1,0 +1,168 @@
+// Standard input's buffer on POSIX: reads that outlast a signal, lines cut between reads, the end of input.
+#include <fcntl.h>
+#include <pty.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <istream>
+#include <string>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "console/posix/standard_input.h"
+
+namespace {
+
+// Whether the thread is blocked in read() on `fd`.
+bool blockedReading(pid_t thread, int fd)
+{
+    std::ifstream syscall("/proc/self/task/" + std::to_string(thread) + "/syscall");
+    long number = -1;
+    std::string firstArgument;
+    syscall >> number >> firstArgument;
+    return number == SYS_read && firstArgument == "0x" + std::to_string(fd); // fds below 10 read the same in hex
+}
+
+// Waits until the thread is blocked in read() on `fd`, with nothing left unread there.
+bool waitUntilBlockedReading(pid_t thread, int fd)
+{
+    for (int i = 0; i < 2000; ++i) {
+        int unread = -1;
+        if (::ioctl(fd, FIONREAD, &unread) == 0 && unread == 0 && blockedReading(thread, fd))
+            return true;
+        ::usleep(1000);
+    }
+    return false;
+}
+
+class Pipe : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(::pipe(fds_), 0);
+        ASSERT_LT(fds_[0], 10);
+    }
+    void TearDown() override
+    {
+        ::close(fds_[0]);
+        if (fds_[1] >= 0)
+            ::close(fds_[1]);
+    }
+    int readEnd() const { return fds_[0]; }
+    bool write(const std::string& bytes)
+    {
+        return ::write(fds_[1], bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+    }
+    // The end of the input: a reader that would wait for more ends instead.
+    void closeWriteEnd()
+    {
+        ::close(fds_[1]);
+        fds_[1] = -1;
+    }
+
+private:
+    int fds_[2] = {-1, -1};
+};
+
+std::atomic<int> signalsCaught{0};
+void countSignal(int) { ++signalsCaught; }
+
+// A signal caught without SA_RESTART makes the read fail with EINTR: a
+// resize at the win question must not read as the end of input.
+TEST_F(Pipe, ASignalDuringAReadIsNotTheEndOfInput)
+{
+    struct sigaction caught {};
+    caught.sa_handler = countSignal;
+    sigemptyset(&caught.sa_mask);
+    caught.sa_flags = 0; // no restart: the kernel hands the interruption to the reader
+    struct sigaction previous {};
+    ASSERT_EQ(::sigaction(SIGUSR1, &caught, &previous), 0);
+    signalsCaught = 0;
+
+    InputBuffer buffer(readEnd());
+    std::istream in(&buffer);
+    const pid_t reader = ::gettid();
+    const pthread_t readerThread = ::pthread_self();
+    bool blocked = false;
+    std::thread writer([&] {
+        blocked = waitUntilBlockedReading(reader, readEnd());
+        if (blocked)
+            ::pthread_kill(readerThread, SIGUSR1);
+        for (int i = 0; i < 2000 && signalsCaught == 0; ++i)
+            ::usleep(1000);
+        write("y\n");
+        closeWriteEnd();
+    });
+    const int got = in.get();
+    writer.join();
+    ::sigaction(SIGUSR1, &previous, nullptr);
+    ASSERT_TRUE(blocked);
+    EXPECT_EQ(signalsCaught, 1);
+    EXPECT_EQ(got, 'y');
+}
+
+// A read that brings only an arrow key's first bytes gives the game nothing:
+// the buffer reads on rather than end the input, and the rest of the key is
+// left out of the next read.
+TEST_F(Pipe, ALineCutInsideAKeyReadsOnWithoutIt)
+{
+    InputBuffer buffer(readEnd());
+    buffer.leaveOutKeys();
+    std::istream in(&buffer);
+    const pid_t reader = ::gettid();
+    bool blocked = false;
+    std::thread writer([&] {
+        // The second part comes only once the reader has taken the first and waits for more.
+        write("\x1b[1;");
+        blocked = waitUntilBlockedReading(reader, readEnd());
+        write("5Cyes\n");
+        closeWriteEnd();
+    });
+    char answer = '\0';
+    in >> answer;
+    writer.join();
+    ASSERT_TRUE(blocked);
+    EXPECT_EQ(answer, 'y');
+    std::string rest(3, '\0');
+    in.read(rest.data(), 3); // the rest of the line stays for the later reads
+    EXPECT_EQ(rest, "es\n");
+}
+
+TEST_F(Pipe, UnfilteredEveryByteCounts)
+{
+    InputBuffer buffer(readEnd());
+    std::istream in(&buffer);
+    ASSERT_TRUE(write("\x1b[Dy\n"));
+    closeWriteEnd();
+    char answer = '\0';
+    in >> answer;
+    EXPECT_EQ(answer, '\x1b');
+}
+
+// Ctrl+D at the start of a line ends the input on a terminal, though the
+// player may type on: the end stays the end, as it does for the C library.
+TEST(TerminalInput, TheEndOfInputIsFinal)
+{
+    int master = -1, terminal = -1;
+    ASSERT_EQ(::openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
+    ASSERT_EQ(::write(master, "\x04y\n", 3), 3); // in the terminal's line mode: the end, then a line
+    InputBuffer buffer(terminal);
+    buffer.leaveOutKeys();
+    std::istream in(&buffer);
+    EXPECT_EQ(in.get(), std::char_traits<char>::eof());
+    in.clear();
+    int waiting = -1;
+    ASSERT_EQ(::ioctl(terminal, FIONREAD, &waiting), 0);
+    EXPECT_GT(waiting, 0) << "the line typed after the end is there to read";
+    EXPECT_EQ(in.get(), std::char_traits<char>::eof());
+    ::close(terminal);
+    ::close(master);
+}
+
+} // namespace
