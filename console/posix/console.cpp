@@ -120,13 +120,14 @@ WindowSize windowSize()
 }
 
 // The window changed or the run came back from a stop, while a key is
-// awaited: the pass goes out again, fitted to the window as it is now. A run
-// continued in the background draws nothing: its screen is someone else's.
-void redrawPass(bool resized)
+// awaited: the pass goes out again, fitted to the window as it is now (read
+// after a stop too: a change while stopped told the shell that had the
+// terminal, not the run). A run continued in the background draws nothing:
+// its screen is someone else's.
+void redrawPass()
 {
     Console& c = theConsole();
-    if (resized)
-        c.screen.buffer().setWindow(windowSize());
+    c.screen.buffer().setWindow(windowSize());
     if (::tcgetpgrp(posixTerminal::keyboard()) != ::getpgrp())
         return;
     (void)c.screen.buffer().presentPassAgain(escape::clearScreen, escape::length(escape::clearScreen));

@@ -92,7 +92,7 @@ bool waitForAKey()
     for (;;) {
         const posixTerminal::Redraw due = posixTerminal::takeRedraw();
         if ((due.resized || due.resumed) && redrawHandler != nullptr)
-            redrawHandler(due.resized);
+            redrawHandler();
         pollfd ready{keyboard(), POLLIN, 0};
         const int polled = ::ppoll(&ready, 1, nullptr, posixTerminal::keyWaitSignals());
         if (polled > 0)

@@ -9,8 +9,8 @@ namespace posixKeyboard {
 int readKey();
 
 // Draws the picture again while the game waits for a key: the window changed
-// size (`resized`), or the run came back from a stop.
-using RedrawHandler = void (*)(bool resized);
+// size, or the run came back from a stop.
+using RedrawHandler = void (*)();
 void onRedraw(RedrawHandler handler);
 
 // Gets the column of the terminal's answer to a cursor question.

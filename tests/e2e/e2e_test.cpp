@@ -1096,4 +1096,33 @@ TEST_F(Redraw, AResizeAtTheStartPromptWritesNothing)
         << "nothing at the prompt; the first pass fits the window as it is now";
 }
 
+// A window changed while the game is stopped tells the shell, which has the
+// terminal then, and not the game: coming back, the game reads it anew.
+TEST_F(Redraw, AWindowChangedWhileStoppedIsMetOnResume)
+{
+    PtyGame::Options options;
+    options.binary = "/bin/dash";
+    options.arguments = {"-i"};
+    options.environment = {"LC_ALL=C", "TERM=xterm", "PS1=$ "};
+    PtyGame shell(options);
+    ASSERT_TRUE(shell.waitFor("$ "));
+    shell.send(std::string(TAVRELIN_SCRIPTED_BINARY) + "\r");
+    ASSERT_TRUE(shell.waitFor(screen::startPrompt));
+    shell.send("\r");
+    ASSERT_TRUE(shell.waitFor(screen::inputIndent));
+    ASSERT_TRUE(echoGoesOff(shell));
+    std::string children;
+    std::ifstream("/proc/" + std::to_string(shell.pid()) + "/task/" + std::to_string(shell.pid()) + "/children") >>
+        children;
+
+    std::size_t mark = shell.size();
+    ::kill(static_cast<pid_t>(std::stol(children)), SIGTSTP);
+    ASSERT_TRUE(shell.waitFor("$ ", mark)) << "the shell has the terminal again";
+    shell.resize(30, 10);
+    mark = shell.size();
+    shell.send("fg\r");
+    ASSERT_TRUE(waitForPass(shell, mark, smallWindowNotice("51x12", "30x10")));
+    EXPECT_EQ(passesSince(shell, mark), (std::vector<std::string>{clearScreen + smallWindowNotice("51x12", "30x10")}));
+}
+
 } // namespace
