@@ -130,6 +130,9 @@ void redrawPass()
     c.screen.buffer().setWindow(windowSize());
     if (::tcgetpgrp(posixTerminal::keyboard()) != ::getpgrp())
         return;
+    // A stop the game could not catch (SIGSTOP) left the terminal to the
+    // shell, which may have put its own mode on it: the key wait's goes back.
+    posixTerminal::applyMode(posixTerminal::currentMode());
     (void)c.screen.buffer().presentPassAgain(escape::clearScreen, escape::length(escape::clearScreen));
 }
 

@@ -1098,6 +1098,45 @@ TEST_F(Redraw, AResizeAtTheStartPromptWritesNothing)
 
 // A window changed while the game is stopped tells the shell, which has the
 // terminal then, and not the game: coming back, the game reads it anew.
+// SIGSTOP cannot be caught: the game cannot give the terminal back, and the
+// shell puts its own mode on it (bash does). Resumed, the game takes its back.
+TEST_F(Redraw, AResumeAfterAStopItCouldNotCatchTakesTheKeyWaitsModeBack)
+{
+    PtyGame::Options options;
+    options.binary = "/bin/dash";
+    options.arguments = {"-i"};
+    options.environment = {"LC_ALL=C", "TERM=xterm", "PS1=$ "};
+    PtyGame shell(options);
+    ASSERT_TRUE(shell.waitFor("$ "));
+    const termios own = shell.terminalMode();
+    shell.send(std::string(TAVRELIN_SCRIPTED_BINARY) + "\r");
+    ASSERT_TRUE(shell.waitFor(screen::startPrompt));
+    shell.send("\r");
+    ASSERT_TRUE(shell.waitFor(screen::inputIndent));
+    ASSERT_TRUE(echoGoesOff(shell));
+    std::string children;
+    std::ifstream("/proc/" + std::to_string(shell.pid()) + "/task/" + std::to_string(shell.pid()) + "/children") >>
+        children;
+
+    std::size_t mark = shell.size();
+    ::kill(static_cast<pid_t>(std::stol(children)), SIGSTOP);
+    ASSERT_TRUE(shell.waitFor("$ ", mark)) << "the shell has the terminal again";
+    const int terminal = shell.openTerminalSide();
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::tcsetattr(terminal, TCSANOW, &own), 0); // as a shell with line editing would
+    ::close(terminal);
+    mark = shell.size();
+    shell.send("fg\r");
+    ASSERT_TRUE(waitForPass(shell, mark));
+    EXPECT_TRUE(echoGoesOff(shell)) << "the key wait's mode is back: no echo";
+    const termios after = shell.terminalMode();
+    EXPECT_FALSE(after.c_lflag & (ICANON | ISIG | IEXTEN)) << "no line editing, and Ctrl+C is a key";
+    EXPECT_FALSE(after.c_iflag & (IXON | ICRNL));
+    mark = shell.size();
+    shell.send("j");
+    EXPECT_TRUE(shell.waitFor(screen::winQuestion, mark)) << "a key, read at once, without Enter";
+}
+
 TEST_F(Redraw, AWindowChangedWhileStoppedIsMetOnResume)
 {
     PtyGame::Options options;
