@@ -3,6 +3,7 @@
 // the UTF-8 output is valid, cutting changes nothing, text after bad bytes
 // survives, and no line ends in a blank that the text did not end it with (a
 // frame character's filler), at a line feed or at the end of the text.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -34,24 +35,24 @@ bool isValidUtf8(const std::string& text)
 
 // Line feeds pass one for one, so the lines of the text and of what it became
 // pair up; a line that ends in CR ends in CR in both.
-bool addsNoBlankAtLineEnds(const std::string& text, std::string out)
+bool addsNoBlankAtLineEnds(const std::string& text, const std::string& out)
 {
     std::size_t textStart = 0, outStart = 0;
     for (;;) {
-        const std::size_t textEnd = text.find('\n', textStart), outEnd = out.find('\n', outStart);
-        if ((textEnd == std::string::npos) != (outEnd == std::string::npos))
+        const std::size_t textEnd = std::min(text.find('\n', textStart), text.size());
+        const std::size_t outEnd = std::min(out.find('\n', outStart), out.size());
+        if ((textEnd == text.size()) != (outEnd == out.size()))
             return false;
-        std::string textLine = text.substr(textStart, textEnd - textStart);
-        std::string outLine = out.substr(outStart, outEnd - outStart);
-        if (!textLine.empty() && textLine.back() == '\r') {
-            if (outLine.empty() || outLine.back() != '\r')
+        std::size_t textLast = textEnd, outLast = outEnd; // past each line's last byte
+        if (textLast > textStart && text[textLast - 1] == '\r') {
+            if (outLast == outStart || out[outLast - 1] != '\r')
                 return false;
-            textLine.pop_back();
-            outLine.pop_back();
+            --textLast;
+            --outLast;
         }
-        if (!outLine.empty() && outLine.back() == ' ' && (textLine.empty() || textLine.back() != ' '))
+        if (outLast > outStart && out[outLast - 1] == ' ' && (textLast == textStart || text[textLast - 1] != ' '))
             return false;
-        if (textEnd == std::string::npos)
+        if (textEnd == text.size())
             return true;
         textStart = textEnd + 1;
         outStart = outEnd + 1;
@@ -89,17 +90,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
     if (size == 0)
         return 0;
+    // Kept from one input to the next, as the converters are: no allocation
+    // per input once they have grown.
+    static std::string input, text, once, twice, alone;
     const std::size_t cut = data[0] % size;
-    const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
-    const std::string text = input + "\n#end#";
+    input.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
+    text.assign(input).append("\n#end#");
     for (Converters& c : converters) {
         c.whole.reset();
-        std::string once;
+        once.clear();
         c.whole.convert(text.data(), text.size(), once);
         c.whole.finish(once);
 
         c.pieces.reset();
-        std::string twice;
+        twice.clear();
         const std::size_t at = cut < text.size() ? cut : text.size();
         c.pieces.convert(text.data(), at, twice);
         c.pieces.convert(text.data() + at, text.size() - at, twice);
@@ -107,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         // The input alone: its last line ends with the text.
         c.whole.reset();
-        std::string alone;
+        alone.clear();
         c.whole.convert(input.data(), input.size(), alone);
         c.whole.finish(alone);
 
