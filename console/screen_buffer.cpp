@@ -127,6 +127,6 @@ int ScreenBuffer::writeOut()
     const char* end = converter_->convert(buffer_, size, converted_.get());
     const auto convertedSize = static_cast<std::size_t>(end - converted_.get());
     if (convertedSize == 0)
-        return 0; // only a lead byte so far: it waits for its partner
+        return 0; // nothing to show yet (a lead byte, or a CR after a blank filler): it waits
     return write(writeConverted_, converted_.get(), convertedSize) ? 0 : -1;
 }

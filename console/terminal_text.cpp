@@ -54,7 +54,7 @@ void TerminalText::setWidth(AmbiguousWidth width)
         return;
     width_ = width;
     for (std::size_t k = 0; k < pairCount; ++k)
-        shown_[k].size = 0; // fitted anew for the new width as they come
+        shown_[k] = Shown{}; // fitted anew for the new width as they come
 }
 
 
@@ -93,19 +93,83 @@ void TerminalText::fit(unsigned char lead, unsigned char trail, Shown& shown)
                 at = encodeUtf8(screen::horizontalStrokeCodePoint, at);
         }
     }
-    shown.size = static_cast<unsigned char>(at - shown.bytes);
+    const auto size = static_cast<unsigned char>(at - shown.bytes);
+    const bool endsInBlank = narrow && isBoxDrawing(c) && !hasArmToTheRight(c);
+    shown.sizeWithBlank = endsInBlank ? size : 0;
+    shown.size = endsInBlank ? 0 : size;
 }
 
-// Most of a pass's bytes come through here: kept inline.
-[[gnu::always_inline]] inline char* TerminalText::writePair(unsigned char lead, unsigned char trail, char* at)
+// Most of a pass's bytes come through here: kept inline. `next` is where the
+// text goes on after the character, up to the `end` of the piece.
+[[gnu::always_inline]] inline char* TerminalText::writePair(unsigned char lead, unsigned char trail,
+                                                            const unsigned char* next, const unsigned char* end,
+                                                            char* at)
 {
     Shown& shown = shown_[pairIndex(lead, trail)];
-    if (shown.size == 0)
-        fit(lead, trail, shown);
-    // One eight-byte copy, the size byte included: it lands past the end of
+    if (shown.size == 0) {
+        if (shown.sizeWithBlank == 0 || next == end || *next == '\r')
+            return writeUncommonPair(shown, lead, trail, next, end, at);
+        // A blank filler: it stays where the line goes on, and goes at a line feed.
+        std::memcpy(at, &shown, sizeof shown);
+        return at + shown.sizeWithBlank - (*next == '\n');
+    }
+    // One eight-byte copy, the size bytes included: they land past the end of
     // the character, where the next one goes or the room runs out unused.
+    static_assert(sizeof(Shown) == 8, "room() leaves eight bytes for the copy");
     std::memcpy(at, &shown, sizeof shown);
     return at + shown.size;
+}
+
+// A character not worked out yet at this width, or one with a blank filler
+// where the piece ends or a CR follows.
+char* TerminalText::writeUncommonPair(Shown& shown, unsigned char lead, unsigned char trail,
+                                      const unsigned char* next, const unsigned char* end, char* at)
+{
+    if (shown.size == 0 && shown.sizeWithBlank == 0)
+        fit(lead, trail, shown);
+    std::memcpy(at, &shown, sizeof shown);
+    if (shown.size != 0)
+        return at + shown.size;
+    return blankUnlessLineEnds(next, end, at + shown.sizeWithBlank);
+}
+
+// Right after a blank filler (`at` is past it): it stays where the line goes
+// on, and goes where the line ends here, at a line feed or a CR LF, so that no
+// line ends in a blank. Where the piece ends first, it waits for the next one
+// to say, and so does a CR that ends the piece right after it (convert() takes
+// that back once written).
+char* TerminalText::blankUnlessLineEnds(const unsigned char* next, const unsigned char* end, char* at)
+{
+    if (next == end) {
+        waiting_ = Waiting::blank;
+        return at - 1;
+    }
+    if (*next == '\n')
+        return at - 1;
+    if (*next == '\r') {
+        if (next + 1 == end) {
+            waiting_ = Waiting::blankAndCr;
+            return at - 1;
+        }
+        if (next[1] == '\n')
+            return at - 1;
+    }
+    return at;
+}
+
+// What the last piece left waiting, now that this one has begun at `next`.
+char* TerminalText::settleWaiting(const unsigned char* next, const unsigned char* end, char* at)
+{
+    const Waiting waiting = waiting_;
+    waiting_ = Waiting::nothing;
+    if (waiting == Waiting::blank) {
+        *at++ = ' ';
+        return blankUnlessLineEnds(next, end, at);
+    }
+    if (*next != '\n')
+        *at++ = ' '; // a CR that starts the line over is no line end
+    *at++ = '\r';
+    return at;
 }
 
 char* TerminalText::writeStray(unsigned char byte, char* at) const
@@ -127,16 +191,21 @@ void TerminalText::convert(const char* data, std::size_t size, std::string& out)
 char* TerminalText::convert(const char* data, std::size_t size, char* at)
 {
     const auto* bytes = reinterpret_cast<const unsigned char*>(data);
+    const unsigned char* const end = bytes + size;
+    if (size == 0)
+        return at; // what waits goes on waiting
     std::size_t i = 0;
-    if (heldLead_ >= 0 && size > 0) {
+    if (heldLead_ >= 0) {
         const auto lead = static_cast<unsigned char>(heldLead_);
         heldLead_ = -1;
         if (isTrail(bytes[0])) {
-            at = writePair(lead, bytes[0], at);
+            at = writePair(lead, bytes[0], bytes + 1, end, at);
             i = 1;
         } else {
             at = writeStray(lead, at); // a lead byte without its partner: it alone is replaced
         }
+    } else if (waiting_ != Waiting::nothing) {
+        at = settleWaiting(bytes, end, at);
     }
     while (i < size) {
         const unsigned char byte = bytes[i];
@@ -150,13 +219,15 @@ char* TerminalText::convert(const char* data, std::size_t size, char* at)
             heldLead_ = byte; // its partner comes with the next piece
             ++i;
         } else if (isTrail(bytes[i + 1])) {
-            at = writePair(byte, bytes[i + 1], at);
+            at = writePair(byte, bytes[i + 1], bytes + i + 2, end, at);
             i += 2;
         } else {
             at = writeStray(byte, at); // and the next byte is read afresh
             ++i;
         }
     }
+    if (waiting_ == Waiting::blankAndCr)
+        --at; // the piece's last byte, a CR after a blank filler: it waits with the blank
     return at;
 }
 
@@ -166,5 +237,13 @@ void TerminalText::finish(std::string& out)
         char bytes[4];
         out.append(bytes, static_cast<std::size_t>(writeStray(static_cast<unsigned char>(heldLead_), bytes) - bytes));
     }
+    if (waiting_ == Waiting::blankAndCr)
+        out += '\r'; // the text ends after it: the line ends with the character all the same
+    reset();
+}
+
+void TerminalText::reset()
+{
     heldLead_ = -1;
+    waiting_ = Waiting::nothing;
 }

@@ -18,6 +18,15 @@ enum class TerminalEncoding { utf8, gbk };
 // grid keeps the columns it has on a GBK console, where every such character
 // is two columns wide. Toward UTF-8, bytes that are not GBK become U+FFFD and
 // the text after them goes on; toward GBK they pass as they are.
+//
+// A blank filler (after a character with no line on to its right: │ ┐ ┤ ┘)
+// is left out where the line ends right after the character, at a line feed,
+// a CR LF or the end of the text: no line ends in a blank, and whatever
+// follows on a line still stands where it would on a GBK console. A filler
+// that continues a line (after ─ ┌ ┼ ...) is part of the drawing and stays.
+// Where a piece ends right after such a character, or after it and a CR, the
+// blank (and the CR) wait for the next piece to say whether the line ends
+// there: however the text is cut, it comes out the same.
 class TerminalText {
 public:
     explicit TerminalText(TerminalEncoding encoding = TerminalEncoding::utf8);
@@ -33,17 +42,32 @@ public:
     char* convert(const char* data, std::size_t size, char* out);
     // The most that `size` bytes can become: three each (a stray byte as
     // U+FFFD, half of a narrow frame character), a lead byte held from
-    // before, and the fixed-size copy of the last character.
+    // before (or a blank and a CR), and the fixed-size copy of the last
+    // character.
     static constexpr std::size_t room(std::size_t size) { return 3 * size + 3 + 8; }
-    // The end of the text: a lead byte still waiting goes out alone.
+    // The end of the text: a lead byte still waiting goes out alone; a blank
+    // still waiting is left out, as at a line end (and a CR after it goes out).
     void finish(std::string& out);
+    // Starts a new text, as a converter just made would: what the last one
+    // left waiting is dropped. The width stays, and so does what each
+    // character was worked out to be, which no text changes.
+    void reset();
 
 private:
     // What the terminal gets for one double-byte character: at most six bytes.
     struct Shown {
-        char bytes[7] = {};
-        unsigned char size = 0; // 0: not worked out yet
+        char bytes[6] = {};
+        // With a blank filler last, which a line end leaves out: the size, the
+        // blank included; 0 for any other character.
+        unsigned char sizeWithBlank = 0;
+        // What a pass copies as it is; 0 where it looks closer: a character
+        // not worked out yet at this width, or one with a blank filler.
+        unsigned char size = 0;
     };
+
+    // A blank filler held back at the end of a piece, until the next byte says
+    // whether the line ends there.
+    enum class Waiting : unsigned char { nothing, blank, blankAndCr };
 
     static std::size_t pairIndex(unsigned char lead, unsigned char trail)
     {
@@ -51,7 +75,12 @@ private:
     }
     char32_t codePointOf(unsigned char lead, unsigned char trail);
     void fit(unsigned char lead, unsigned char trail, Shown& shown);
-    char* writePair(unsigned char lead, unsigned char trail, char* at);
+    char* writePair(unsigned char lead, unsigned char trail, const unsigned char* next, const unsigned char* end,
+                    char* at);
+    char* writeUncommonPair(Shown& shown, unsigned char lead, unsigned char trail, const unsigned char* next,
+                            const unsigned char* end, char* at);
+    char* blankUnlessLineEnds(const unsigned char* next, const unsigned char* end, char* at);
+    char* settleWaiting(const unsigned char* next, const unsigned char* end, char* at);
     char* writeStray(unsigned char byte, char* at) const;
 
     // What the system said of each double-byte character, asked once each,
@@ -61,6 +90,7 @@ private:
     TerminalEncoding encoding_;
     AmbiguousWidth width_ = AmbiguousWidth::narrow;
     int heldLead_ = -1;
+    Waiting waiting_ = Waiting::nothing;
 };
 
 inline constexpr char32_t notGbk = 0xFFFFFFFF;

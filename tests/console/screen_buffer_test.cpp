@@ -58,7 +58,7 @@ TEST_F(ScreenBufferTest, LineFeedsGoOutAsCrLfWhileAskedStoredOrConverted)
     buffer.endLinesWithCrLf(false);
     out << "e\n";
     buffer.present();
-    EXPECT_EQ(writes, (std::vector<std::string>{"\r\nab\r\n\r\ncd", "│ \r\n", "e\n"}));
+    EXPECT_EQ(writes, (std::vector<std::string>{"\r\nab\r\n\r\ncd", "│\r\n", "e\n"}));
 }
 
 TEST_F(ScreenBufferTest, HeldTextStillGoesOutWhenTheBufferIsFull)

@@ -31,10 +31,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(CharacterCase{"\xA1\xA1", "\u3000", "\u3000"}, // the gap stays wide everywhere
                     CharacterCase{"\xA2\xB1", "⒈", " 1"}, CharacterCase{"\xA2\xB9", "⒐", " 9"},
                     CharacterCase{"\xA2\xBA", "⒑", "10"}, CharacterCase{"\xA2\xBF", "⒖", "15"},
-                    CharacterCase{"\xA9\xA4", "─", "──"}, CharacterCase{"\xA9\xA6", "│", "│ "},
-                    CharacterCase{"\xA9\xB0", "┌", "┌─"}, CharacterCase{"\xA9\xB4", "┐", "┐ "},
-                    CharacterCase{"\xA9\xB8", "└", "└─"}, CharacterCase{"\xA9\xBC", "┘", "┘ "},
-                    CharacterCase{"\xA9\xC0", "├", "├─"}, CharacterCase{"\xA9\xC8", "┤", "┤ "},
+                    // A blank filler shows where the line goes on (below: where it ends).
+                    CharacterCase{"\xA9\xA4", "─", "──"}, CharacterCase{"\xA9\xA6x", "│x", "│ x"},
+                    CharacterCase{"\xA9\xB0", "┌", "┌─"}, CharacterCase{"\xA9\xB4x", "┐x", "┐ x"},
+                    CharacterCase{"\xA9\xB8", "└", "└─"}, CharacterCase{"\xA9\xBCx", "┘x", "┘ x"},
+                    CharacterCase{"\xA9\xC0", "├", "├─"}, CharacterCase{"\xA9\xC8x", "┤x", "┤ x"},
                     CharacterCase{"\xA9\xD0", "┬", "┬─"}, CharacterCase{"\xA9\xD8", "┴", "┴─"},
                     CharacterCase{"\xA9\xE0", "┼", "┼─"}, CharacterCase{"\xA3\xA8Y/N\xA3\xA9", "（Y/N）", "（Y/N）"},
                     CharacterCase{"\xC4\xFA\xD3\xAE\xC1\xCB,", "您赢了,", "您赢了,"},
@@ -118,8 +119,8 @@ TEST(TerminalText, NarrowGbkKeepsTheStoredBytesAndFitsOnlyTheFrameAndNumerals)
     } cases[] = {
         {"\xA9\xB0", "\xA9\xB0\xA9\xA4"}, // ┌ and a line on to the right
         {"\xA9\xA4", "\xA9\xA4\xA9\xA4"}, // ─
-        {"\xA9\xA6", "\xA9\xA6 "},         // │ and a blank
-        {"\xA9\xBC", "\xA9\xBC "},         // ┘
+        {"\xA9\xA6x", "\xA9\xA6 x"},       // │ and a blank, where the line goes on
+        {"\xA9\xBC!", "\xA9\xBC !"},       // ┘
         {"\xA2\xB1", " 1"},                  // ⒈
         {"\xA2\xBF", "15"},                  // ⒖
         {"\xA1\xA1", "\xA1\xA1"},           // the gap: two columns everywhere
@@ -157,5 +158,193 @@ TEST(TerminalText, NarrowGbkBoardKeepsItsColumns)
         EXPECT_EQ(strokeColumns(line, 1), (std::vector<int>{21, 25, 29, 33, 37})) << "line " << row + 1;
     EXPECT_EQ(row, 9);
 }
+
+// Every way a text can reach the converter: whole, cut in two at every point
+// (between a frame character and its line end too), and a byte at a time with
+// empty pieces between. Each way's output, ended by finish().
+std::vector<std::string> convertedEveryWay(TerminalText& converter, const std::string& text)
+{
+    std::vector<std::vector<std::string>> ways;
+    for (std::size_t cut = 0; cut <= text.size(); ++cut)
+        ways.push_back({text.substr(0, cut), text.substr(cut)});
+    std::vector<std::string> bytes;
+    for (char byte : text) {
+        bytes.emplace_back(1, byte);
+        bytes.emplace_back();
+    }
+    ways.push_back(bytes);
+    std::vector<std::string> outputs;
+    for (const auto& pieces : ways) {
+        converter.reset();
+        std::string out;
+        for (const std::string& piece : pieces)
+            converter.convert(piece.data(), piece.size(), out);
+        converter.finish(out);
+        outputs.push_back(out);
+    }
+    return outputs;
+}
+
+const std::string V = "\xA9\xA6", H = "\xA9\xA4", topRight = "\xA9\xB4", bottomRight = "\xA9\xBC",
+                  rightJunction = "\xA9\xC8", gap = "\xA1\xA1";
+
+struct LineEndCase {
+    const char* name;
+    std::string gbk;
+    std::string narrowUtf8;
+    std::string narrowGbk;
+    std::string wideUtf8; // and a wide GBK terminal gets the stored bytes
+};
+
+class BlankFiller : public testing::TestWithParam<LineEndCase> {};
+
+TEST_P(BlankFiller, GoesOnlyWhereTheLineGoesOn)
+{
+    const LineEndCase& c = GetParam();
+    const struct {
+        TerminalEncoding encoding;
+        AmbiguousWidth width;
+        const std::string& expected;
+    } terminals[] = {
+        {TerminalEncoding::utf8, AmbiguousWidth::narrow, c.narrowUtf8},
+        {TerminalEncoding::gbk, AmbiguousWidth::narrow, c.narrowGbk},
+        {TerminalEncoding::utf8, AmbiguousWidth::wide, c.wideUtf8},
+        {TerminalEncoding::gbk, AmbiguousWidth::wide, c.gbk},
+    };
+    for (const auto& terminal : terminals) {
+        TerminalText converter(terminal.encoding);
+        converter.setWidth(terminal.width);
+        const auto outputs = convertedEveryWay(converter, c.gbk);
+        for (std::size_t way = 0; way < outputs.size(); ++way)
+            EXPECT_EQ(outputs[way], terminal.expected)
+                << (terminal.encoding == TerminalEncoding::utf8 ? "UTF-8" : "GBK")
+                << (terminal.width == AmbiguousWidth::narrow ? " narrow" : " wide")
+                << (way + 1 < outputs.size() ? ", cut after byte " + std::to_string(way) : ", byte by byte");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LineEnds, BlankFiller,
+    testing::Values(
+        LineEndCase{"lineFeed", V + "\n", "│\n", V + "\n", "│\n"},
+        LineEndCase{"crLf", V + "\r\n", "│\r\n", V + "\r\n", "│\r\n"},
+        LineEndCase{"endOfText", V, "│", V, "│"},
+        LineEndCase{"crAtTheEndOfText", V + "\r", "│\r", V + "\r", "│\r"},
+        LineEndCase{"eachLine", topRight + "\n" + rightJunction + "\n" + bottomRight + "\n", "┐\n┤\n┘\n",
+                    topRight + "\n" + rightJunction + "\n" + bottomRight + "\n", "┐\n┤\n┘\n"},
+        LineEndCase{"emptyLineAfter", V + "\n\n", "│\n\n", V + "\n\n", "│\n\n"},
+        LineEndCase{"textFollows", V + "x\n", "│ x\n", V + " x\n", "│x\n"},
+        LineEndCase{"stepLabelKeepsItsColumn", rightJunction + "      step:0\n", "┤       step:0\n",
+                    rightJunction + "       step:0\n", "┤      step:0\n"},
+        LineEndCase{"theTextsOwnBlankStays", V + " \n", "│  \n", V + "  \n", "│ \n"},
+        LineEndCase{"crThatStartsTheLineOver", V + "\rx\n", "│ \rx\n", V + " \rx\n", "│\rx\n"},
+        LineEndCase{"twoCrs", V + "\r\r\n", "│ \r\r\n", V + " \r\r\n", "│\r\r\n"},
+        LineEndCase{"frameAfterFrame", V + V + "\n", "│ │\n", V + " " + V + "\n", "││\n"},
+        LineEndCase{"gapFollows", V + gap + V + "\n", "│ \u3000│\n", V + " " + gap + V + "\n", "│\u3000│\n"},
+        LineEndCase{"aLineOnToTheRightStays", H + "\n", "──\n", H + H + "\n", "─\n"},
+        LineEndCase{"strayByteFollows", V + "\x80\n", "│ \uFFFD\n", V + " \x80\n", "│\uFFFD\n"},
+        LineEndCase{"leadByteLeftAtTheEnd", V + "\xB0", "│ \uFFFD", V + " \xB0", "│\uFFFD"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TerminalText, ResetAndFinishStartANewTextAndKeepTheWidth)
+{
+    TerminalText converter;
+    const std::string frameThenCr = V + "\r";
+    std::string out;
+    converter.convert(frameThenCr.data(), frameThenCr.size(), out);
+    EXPECT_EQ(out, "│");
+    converter.reset(); // the blank and the CR waiting are dropped
+    out.clear();
+    converter.convert("x", 1, out);
+    EXPECT_EQ(out, "x");
+
+    converter.convert("\xB0", 1, out);
+    converter.reset(); // and so is a lead byte
+    out.clear();
+    converter.convert(gap.data(), gap.size(), out);
+    converter.finish(out);
+    EXPECT_EQ(out, "\u3000");
+
+    converter.convert(V.data(), V.size(), out);
+    converter.finish(out); // ends the text as a reset does
+    out.clear();
+    converter.convert("x", 1, out);
+    EXPECT_EQ(out, "x");
+
+    converter.setWidth(AmbiguousWidth::wide);
+    converter.reset();
+    out.clear();
+    converter.convert("\xA2\xB1", 2, out);
+    EXPECT_EQ(out, "⒈");
+}
+
+// The whole board on a narrow terminal, read back from the bytes: no line ends
+// in a blank, and every line keeps a GBK console's columns.
+struct NarrowBoardCase {
+    const char* name;
+    TerminalEncoding encoding;
+    const char* lineEnd;
+};
+
+class NarrowBoard : public testing::TestWithParam<NarrowBoardCase> {};
+
+TEST_P(NarrowBoard, NoLineEndsInABlankAndTheColumnsStay)
+{
+    const NarrowBoardCase& c = GetParam();
+    constexpr Arrangement gapFirst{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15};
+    for (const Arrangement& cells : {gapFirst, solvedArrangement}) {
+        Board board;
+        board.arrange(cells);
+        std::ostringstream drawn;
+        board.draw(drawn);
+        std::string gbk;
+        for (char byte : drawn.str())
+            gbk += byte == '\n' ? std::string(c.lineEnd) : std::string(1, byte);
+
+        TerminalText converter(c.encoding);
+        converter.setWidth(AmbiguousWidth::narrow);
+        auto outputs = convertedEveryWay(converter, gbk);
+        // And a line at a time, as the screen's buffer hands over text off a terminal.
+        converter.reset();
+        std::string byLine;
+        for (std::size_t start = 0; start < gbk.size();) {
+            const std::size_t end = gbk.find('\n', start) + 1;
+            converter.convert(gbk.data() + start, end - start, byLine);
+            start = end;
+        }
+        converter.finish(byLine);
+        outputs.push_back(byLine);
+
+        for (std::size_t way = 0; way < outputs.size(); ++way) {
+            SCOPED_TRACE("way " + std::to_string(way));
+            std::istringstream text(outputs[way]);
+            int count = 0;
+            for (std::string line; std::getline(text, line);) {
+                SCOPED_TRACE("line " + std::to_string(++count));
+                if (std::string(c.lineEnd) == "\r\n") {
+                    ASSERT_FALSE(line.empty());
+                    ASSERT_EQ(line.back(), '\r');
+                    line.pop_back();
+                }
+                ASSERT_FALSE(line.empty());
+                EXPECT_NE(line.back(), ' ');
+                EXPECT_EQ(strokeColumns(line, 1, c.encoding), (std::vector<int>{21, 25, 29, 33, 37}));
+                const std::size_t label = line.find("step:");
+                EXPECT_EQ(label == std::string::npos, count != 5);
+                if (label != std::string::npos) {
+                    EXPECT_EQ(columnAt(line, label, 1, c.encoding), 45);
+                }
+            }
+            EXPECT_EQ(count, 9);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Terminals, NarrowBoard,
+                         testing::Values(NarrowBoardCase{"utf8", TerminalEncoding::utf8, "\n"},
+                                         NarrowBoardCase{"gbk", TerminalEncoding::gbk, "\n"},
+                                         NarrowBoardCase{"utf8CrLf", TerminalEncoding::utf8, "\r\n"},
+                                         NarrowBoardCase{"gbkCrLf", TerminalEncoding::gbk, "\r\n"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

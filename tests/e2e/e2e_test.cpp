@@ -586,6 +586,20 @@ struct TerminalKind {
 
 class Utf8Terminal : public testing::TestWithParam<TerminalKind> {};
 
+// One line of a drawn board, as the terminal shows it: the strokes in their
+// columns, no blank at its end, and on the middle line the step label in its own.
+void expectBoardLine(const std::string& line, int number, int ambiguous, TerminalEncoding encoding)
+{
+    SCOPED_TRACE("line " + std::to_string(number));
+    EXPECT_EQ(strokeColumns(line, ambiguous, encoding), (std::vector<int>{21, 25, 29, 33, 37}));
+    EXPECT_TRUE(!line.empty() && line.back() != ' ');
+    const std::size_t label = line.find("step:");
+    EXPECT_EQ(label != std::string::npos, number == 5);
+    if (label != std::string::npos) {
+        EXPECT_EQ(columnAt(line, label, ambiguous, encoding), 45);
+    }
+}
+
 // The pass after one more key: a whole answer counts even when it comes too
 // late for the first board, so the boards after it show what it said.
 std::string passAfterAKey(PtyGame& game, const std::string& indent)
@@ -618,7 +632,7 @@ TEST_P(Utf8Terminal, BoardStaysAlignedAndTheGameGoesOn)
     for (int line = 1; line <= 9; ++line) {
         std::string row;
         std::getline(pass, row);
-        EXPECT_EQ(strokeColumns(row, columns), (std::vector<int>{21, 25, 29, 33, 37})) << "line " << line;
+        expectBoardLine(row, line, columns, TerminalEncoding::utf8);
     }
     EXPECT_NE(game.screen().find(width == AmbiguousWidth::wide ? "⒖" : "15", asked), std::string::npos);
 
@@ -745,12 +759,15 @@ TEST_P(GbkTerminal, GetsTheStoredBytesUnlessItDrawsTheFrameNarrow)
         expected = fitted;
     }
     const std::string pass = passAfterAKey(game, screen::inputIndent);
-    EXPECT_EQ(pass, expected);
-    // Read as the terminal draws it: strokes where a GBK console has them.
-    std::istringstream lines(gbkToUtf8(pass.substr(std::min(pass.size(), clearScreen.size()))));
+    EXPECT_EQ(pass, expected) << "the pass as the converter makes it of the whole text";
+    // Read from the bytes as the terminal draws them: strokes where a GBK
+    // console has them, and no line that ends in a blank.
+    std::istringstream lines(pass.substr(std::min(pass.size(), clearScreen.size())));
     std::string line;
-    for (int row = 1; row <= 9 && std::getline(lines, line); ++row)
-        EXPECT_EQ(strokeColumns(line, GetParam().narrow ? 1 : 2), (std::vector<int>{21, 25, 29, 33, 37})) << row;
+    int row = 1;
+    for (; row <= 9 && std::getline(lines, line); ++row)
+        expectBoardLine(line, row, GetParam().narrow ? 1 : 2, TerminalEncoding::gbk);
+    EXPECT_EQ(row, 10);
     game.send("j");
     ASSERT_TRUE(game.waitFor(screen::winQuestion, asked));
     game.send("n\r\r");

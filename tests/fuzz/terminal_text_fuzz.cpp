@@ -1,6 +1,9 @@
 // Fuzzes the converter of the game's text for a terminal: any bytes, cut in two anywhere.
-// Properties: the output is valid UTF-8 for either terminal width, cutting
-// changes nothing, and text after bad bytes survives.
+// Properties, for UTF-8 at either terminal width and for GBK on a narrow one:
+// the UTF-8 output is valid, cutting changes nothing, text after bad bytes
+// survives, and no line ends in a blank that the text did not end it with (a
+// frame character's filler), at a line feed or at the end of the text.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,32 +33,94 @@ bool isValidUtf8(const std::string& text)
     return true;
 }
 
+// Line feeds pass one for one, so the lines of the text and of what it became
+// pair up; a line that ends in CR ends in CR in both.
+bool addsNoBlankAtLineEnds(const std::string& text, const std::string& out)
+{
+    std::size_t textStart = 0, outStart = 0;
+    for (;;) {
+        const std::size_t textEnd = std::min(text.find('\n', textStart), text.size());
+        const std::size_t outEnd = std::min(out.find('\n', outStart), out.size());
+        if ((textEnd == text.size()) != (outEnd == out.size()))
+            return false;
+        std::size_t textLast = textEnd, outLast = outEnd; // past each line's last byte
+        if (textLast > textStart && text[textLast - 1] == '\r') {
+            if (outLast == outStart || out[outLast - 1] != '\r')
+                return false;
+            --textLast;
+            --outLast;
+        }
+        if (outLast > outStart && out[outLast - 1] == ' ' && (textLast == textStart || text[textLast - 1] != ' '))
+            return false;
+        if (textEnd == text.size())
+            return true;
+        textStart = textEnd + 1;
+        outStart = outEnd + 1;
+    }
+}
+
+struct Terminal {
+    TerminalEncoding encoding;
+    AmbiguousWidth width;
+};
+
+// Two converters per terminal, made once: each holds some 288 KB of tables,
+// and reset() puts it back to a new text's start for every input.
+struct Converters {
+    explicit Converters(Terminal terminal)
+        : encoding(terminal.encoding), whole(terminal.encoding), pieces(terminal.encoding)
+    {
+        whole.setWidth(terminal.width);
+        pieces.setWidth(terminal.width);
+    }
+    TerminalEncoding encoding;
+    TerminalText whole;
+    TerminalText pieces;
+};
+
+Converters converters[] = {
+    Converters({TerminalEncoding::utf8, AmbiguousWidth::narrow}),
+    Converters({TerminalEncoding::utf8, AmbiguousWidth::wide}),
+    Converters({TerminalEncoding::gbk, AmbiguousWidth::narrow}),
+};
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     if (size == 0)
         return 0;
+    // Kept from one input to the next, as the converters are: no allocation
+    // per input once they have grown.
+    static std::string input, text, once, twice, alone;
     const std::size_t cut = data[0] % size;
-    const std::string text = std::string(reinterpret_cast<const char*>(data) + 1, size - 1) + "\n#end#";
-    for (AmbiguousWidth width : {AmbiguousWidth::narrow, AmbiguousWidth::wide}) {
-        TerminalText whole;
-        whole.setWidth(width);
-        std::string once;
-        whole.convert(text.data(), text.size(), once);
-        whole.finish(once);
+    input.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
+    text.assign(input).append("\n#end#");
+    for (Converters& c : converters) {
+        c.whole.reset();
+        once.clear();
+        c.whole.convert(text.data(), text.size(), once);
+        c.whole.finish(once);
 
-        TerminalText pieces;
-        pieces.setWidth(width);
-        std::string twice;
+        c.pieces.reset();
+        twice.clear();
         const std::size_t at = cut < text.size() ? cut : text.size();
-        pieces.convert(text.data(), at, twice);
-        pieces.convert(text.data() + at, text.size() - at, twice);
-        pieces.finish(twice);
+        c.pieces.convert(text.data(), at, twice);
+        c.pieces.convert(text.data() + at, text.size() - at, twice);
+        c.pieces.finish(twice);
 
-        check(isValidUtf8(once));
+        // The input alone: its last line ends with the text.
+        c.whole.reset();
+        alone.clear();
+        c.whole.convert(input.data(), input.size(), alone);
+        c.whole.finish(alone);
+
+        if (c.encoding == TerminalEncoding::utf8)
+            check(isValidUtf8(once) && isValidUtf8(alone));
         check(once == twice);
         check(once.size() >= 6 && once.compare(once.size() - 6, 6, "\n#end#") == 0);
+        check(addsNoBlankAtLineEnds(text, once));
+        check(addsNoBlankAtLineEnds(input, alone));
     }
     return 0;
 }
