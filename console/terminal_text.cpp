@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "display/screen_texts.h"
+#include "box_drawing.h"
 #include "utf8.h"
 
 namespace {
@@ -88,9 +88,9 @@ void TerminalText::fit(unsigned char lead, unsigned char trail, Shown& shown)
             if (!hasArmToTheRight(c))
                 *at++ = ' ';
             else if (encoding_ == TerminalEncoding::gbk)
-                at = std::copy_n(screen::horizontalStroke, 2, at);
+                at = std::copy_n(boxDrawing::horizontalStrokeGbk, 2, at);
             else
-                at = encodeUtf8(screen::horizontalStrokeCodePoint, at);
+                at = encodeUtf8(boxDrawing::horizontalStroke, at);
         }
     }
     const auto size = static_cast<unsigned char>(at - shown.bytes);

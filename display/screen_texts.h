@@ -16,12 +16,6 @@ namespace screen {
 
 inline constexpr char gridIndent[] = TAVRELIN_GRID_INDENT;
 
-// The frame's horizontal stroke ─, which the board is drawn with; it also
-// measures how wide a terminal draws the frame, and fills the frame out where
-// it is drawn one column wide.
-inline constexpr char horizontalStroke[] = "\xA9\xA4";
-inline constexpr char32_t horizontalStrokeCodePoint = 0x2500;
-
 // What a move toward an edge with no tile behind it writes.
 inline constexpr char offBoardMessage[] = "Your move is error...";
 

@@ -12,11 +12,11 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include "console/box_drawing.h"
 #include "console/escape_sequences.h"
 #include "console/first_clear.h"
 #include "console/locale_name.h"
 #include "console/utf8.h"
-#include "display/screen_texts.h"
 #include "console/screen_buffer.h"
 #include "keyboard.h"
 #include "screen_write.h"
@@ -143,9 +143,9 @@ void measureWidth()
     char probe[16] = "\r";
     char* at = probe + 1;
     if (theConsole().text == LocaleText::utf8)
-        at = encodeUtf8(screen::horizontalStrokeCodePoint, at);
+        at = encodeUtf8(boxDrawing::horizontalStroke, at);
     else
-        at = std::copy_n(screen::horizontalStroke, 2, at);
+        at = std::copy_n(boxDrawing::horizontalStrokeGbk, 2, at);
     at = std::copy_n(escape::askCursorPosition, escape::length(escape::askCursorPosition), at);
     present(); // the clear first: the measuring character lands on a blank screen
     posixKeyboard::askCursorColumn(probe, static_cast<std::size_t>(at - probe), takeWidthAnswer);

@@ -9,6 +9,7 @@
 #include <iostream>
 #include <string>
 
+#include "console/box_drawing.h"
 #include "console/first_clear.h"
 #include "console/screen_buffer.h"
 
@@ -73,7 +74,8 @@ AmbiguousWidth ambiguousWidth()
     // (no move: narrow), and the blanking only tidies a line the board covers.
     (void)SetConsoleCursorPosition(screenHandle, lineStart);
     DWORD written = 0;
-    (void)WriteConsoleW(screenHandle, L"\x2500", 1, &written, nullptr);
+    const wchar_t stroke = static_cast<wchar_t>(boxDrawing::horizontalStroke);
+    (void)WriteConsoleW(screenHandle, &stroke, 1, &written, nullptr);
     const bool measured = GetConsoleScreenBufferInfo(screenHandle, &after);
     (void)FillConsoleOutputCharacterW(screenHandle, L' ', 2, lineStart, &written);
     (void)SetConsoleCursorPosition(screenHandle, before.dwCursorPosition);
