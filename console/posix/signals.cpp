@@ -103,7 +103,7 @@ void catchRedrawSignals()
     note.sa_flags = SA_RESTART; // reads other than the key wait's go on as if nothing happened
     sigemptyset(&note.sa_mask);
     sigemptyset(&redrawSignals);
-    for (const auto& [signal, handler] : {std::pair{SIGWINCH, noteResize}, std::pair{SIGCONT, noteResume}}) {
+    for (const auto& [signal, handler] : {std::pair{SIGWINCH, &noteResize}, std::pair{SIGCONT, &noteResume}}) {
         note.sa_handler = handler;
         if (mayCatch(signal) && ::sigaction(signal, &note, nullptr) == 0)
             sigaddset(&redrawSignals, signal);
