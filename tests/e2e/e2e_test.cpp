@@ -876,6 +876,29 @@ TEST_F(Game, WithInputFromAPipeEveryByteCounts)
     EXPECT_EQ(game.screen().find(screen::nextGamePrompt), std::string::npos);
 }
 
+// From a file the game takes only the bytes it reads: a script that reads on
+// after it finds the rest where the game left off, as it always did.
+TEST_F(Game, WithInputFromAFileWhatTheGameDidNotReadStaysForTheScript)
+{
+    char path[] = "/tmp/tavrelin-input-XXXXXX";
+    const int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string script = "\nno\nread after the game\n"; // Enter, then no: o and the line end end the run
+    ASSERT_EQ(::write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+    ::close(fd);
+    PtyGame::Options options = scripted();
+    options.binary = "/bin/sh";
+    options.arguments = {"-c", "\"$0\"; cat", TAVRELIN_SCRIPTED_BINARY};
+    options.inputFile = path;
+    PtyGame game(options);
+    ASSERT_TRUE(game.waitFor(screen::inputIndent));
+    game.send("j");
+    EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+    EXPECT_NE(game.screen().find(std::string(screen::winQuestion) + "read after the game\n"), std::string::npos)
+        << testing::PrintToString(game.screen().substr(game.screen().rfind(clearScreen)));
+    ::unlink(path);
+}
+
 TEST_F(Game, WhereTheKernelRefusesThemTypedAheadKeysWaitForTheNextGame)
 {
     PtyGame::Options options = scripted();
