@@ -270,6 +270,27 @@ INSTANTIATE_TEST_SUITE_P(
                     TypedLine{"arrowCutBetweenTwoReads", "\x1b[\x04" "Dy\r"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A Chinese character is two bytes in GBK and three in UTF-8, and the
+// answer is one byte: 否 or 是 says no, and its bytes after the first are the
+// ending's reads, so the run ends at once, as after no.
+class AChineseAnswer : public Game, public testing::WithParamInterface<TypedLine> {};
+
+TEST_P(AChineseAnswer, EndsTheRunAtOnce)
+{
+    PtyGame game(scripted());
+    startGame(game);
+    game.send("j");
+    ASSERT_TRUE(game.waitFor(screen::winQuestion));
+    ASSERT_TRUE(waitUntilReadingALine(game));
+    game.send(GetParam().typed);
+    EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AChineseAnswer,
+                         testing::Values(TypedLine{"gbkNo", "\xB7\xF1\r"}, TypedLine{"utf8No", "\xE5\x90\xA6\r"},
+                                         TypedLine{"utf8Yes", "\xE6\x98\xAF\r"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class KeysInTheStartLine : public Game, public testing::WithParamInterface<TypedLine> {};
 
 // The start prompt reads one byte of its line: were the rest of an arrow
