@@ -30,3 +30,12 @@ InputBuffer::int_type InputBuffer::underflow()
     setg(buffer_, buffer_, buffer_);
     return traits_type::eof();
 }
+
+void InputBuffer::giveBackUnread()
+{
+    // Filtered bytes no longer count what was read; a terminal cannot seek anyway.
+    if (filtering_ || gptr() == egptr())
+        return;
+    if (::lseek(fd_, gptr() - egptr(), SEEK_CUR) >= 0)
+        setg(buffer_, buffer_, buffer_);
+}

@@ -19,6 +19,11 @@ public:
     // a terminal in its own line mode. Bytes from a pipe or a file all count.
     void leaveOutKeys() { filtering_ = true; }
 
+    // Bytes read ahead and not taken go back to a file, as the C library
+    // gives them back at exit, so that a script reading on after the game
+    // finds them; a pipe or a terminal keeps them.
+    void giveBackUnread();
+
 protected:
     int_type underflow() override;
 
@@ -49,6 +54,7 @@ public:
     {
         if (previous_ == nullptr)
             return;
+        buffer_.giveBackUnread();
         std::cin.rdbuf(previous_);
         previous_ = nullptr;
     }

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdio>
 #include <fstream>
 #include <istream>
 #include <string>
@@ -143,6 +144,33 @@ TEST_F(Pipe, UnfilteredEveryByteCounts)
     char answer = '\0';
     in >> answer;
     EXPECT_EQ(answer, '\x1b');
+}
+
+// What the buffer read ahead from a file and the game did not take goes back
+// when the buffer is let go, as the C library gives it back at exit: a script
+// that reads on after the game finds it.
+TEST(FileInput, BytesNotTakenGoBackToTheFile)
+{
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    const int fd = ::fileno(file);
+    const std::string script = "\nno\nread after the game\n";
+    ASSERT_EQ(::write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+    ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
+    {
+        StandardInput input(fd);
+        input.attach();
+        std::cin.get();
+        char answer = '\0';
+        std::cin >> answer;
+        std::cin.get();
+        std::cin.get();
+        EXPECT_EQ(answer, 'n');
+        input.release();
+        input.release(); // a second release gives back nothing more
+    }
+    EXPECT_EQ(::lseek(fd, 0, SEEK_CUR), 4);
+    std::fclose(file);
 }
 
 // Ctrl+D at the start of a line ends the input on a terminal, though the

@@ -270,6 +270,27 @@ INSTANTIATE_TEST_SUITE_P(
                     TypedLine{"arrowCutBetweenTwoReads", "\x1b[\x04" "Dy\r"}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A Chinese character is two bytes in GBK and three in UTF-8, and the
+// answer is one byte: 否 or 是 says no, and its bytes after the first are the
+// ending's reads, so the run ends at once, as after no.
+class AChineseAnswer : public Game, public testing::WithParamInterface<TypedLine> {};
+
+TEST_P(AChineseAnswer, EndsTheRunAtOnce)
+{
+    PtyGame game(scripted());
+    startGame(game);
+    game.send("j");
+    ASSERT_TRUE(game.waitFor(screen::winQuestion));
+    ASSERT_TRUE(waitUntilReadingALine(game));
+    game.send(GetParam().typed);
+    EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, AChineseAnswer,
+                         testing::Values(TypedLine{"gbkNo", "\xB7\xF1\r"}, TypedLine{"utf8No", "\xE5\x90\xA6\r"},
+                                         TypedLine{"utf8Yes", "\xE6\x98\xAF\r"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 class KeysInTheStartLine : public Game, public testing::WithParamInterface<TypedLine> {};
 
 // The start prompt reads one byte of its line: were the rest of an arrow
@@ -891,6 +912,29 @@ TEST_F(Game, WithInputFromAPipeEveryByteCounts)
     game.send("j");
     EXPECT_TRUE(exitedWith(game.waitExit(), 0));
     EXPECT_EQ(game.screen().find(screen::nextGamePrompt), std::string::npos);
+}
+
+// From a file the game takes only the bytes it reads: a script that reads on
+// after it finds the rest where the game left off, as it always did.
+TEST_F(Game, WithInputFromAFileWhatTheGameDidNotReadStaysForTheScript)
+{
+    char path[] = "/tmp/tavrelin-input-XXXXXX";
+    const int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string script = "\nno\nread after the game\n"; // Enter, then no: o and the line end end the run
+    ASSERT_EQ(::write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+    ::close(fd);
+    PtyGame::Options options = scripted();
+    options.binary = "/bin/sh";
+    options.arguments = {"-c", "\"$0\"; cat", TAVRELIN_SCRIPTED_BINARY};
+    options.inputFile = path;
+    PtyGame game(options);
+    ASSERT_TRUE(game.waitFor(screen::inputIndent));
+    game.send("j");
+    EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+    EXPECT_NE(game.screen().find(std::string(screen::winQuestion) + "read after the game\n"), std::string::npos)
+        << testing::PrintToString(game.screen().substr(game.screen().rfind(clearScreen)));
+    ::unlink(path);
 }
 
 TEST_F(Game, WhereTheKernelRefusesThemTypedAheadKeysWaitForTheNextGame)
