@@ -9,6 +9,8 @@
 namespace {
 
 // The frame in GBK; each character is two bytes and two columns.
+// Each line's pieces under each other and the characters beside them: kept by hand.
+// clang-format off
 constexpr char topLine[] = "\xA9\xB0"                                 // ┌
                            "\xA9\xA4\xA9\xD0\xA9\xA4\xA9\xD0\xA9\xA4\xA9\xD0" // ─┬ x3
                            "\xA9\xA4\xA9\xB4";                        // ─┐
@@ -18,6 +20,7 @@ constexpr char separatorLine[] = "\xA9\xC0"                                 // �
 constexpr char bottomLine[] = "\xA9\xB8"                                 // └
                               "\xA9\xA4\xA9\xD8\xA9\xA4\xA9\xD8\xA9\xA4\xA9\xD8" // ─┴ x3
                               "\xA9\xA4\xA9\xBC";                        // ─┘
+// clang-format on
 constexpr char stroke[] = "\xA9\xA6"; // │
 constexpr char stepLabel[] = "      step:";
 
