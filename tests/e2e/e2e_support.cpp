@@ -1,0 +1,201 @@
+// The end-to-end tests' launches and waits: each defined here once.
+#include "e2e_support.h"
+
+#include <sys/ioctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <fstream>
+
+namespace {
+
+// The system call a process is blocked in, and its first argument, from
+// /proc/<pid>/syscall; -1 while it runs.
+struct SystemCall {
+    long number = -1;
+    long firstArgument = -1;
+};
+
+SystemCall blockedIn(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+    SystemCall call;
+    file >> call.number >> std::hex >> call.firstArgument;
+    return call;
+}
+
+// What is typed on the terminal and not read yet: whole lines in line mode, bytes otherwise.
+int typedWaiting(const PtyGame& game)
+{
+    const int terminal = game.openTerminalSide();
+    int waiting = -1;
+    if (terminal >= 0 && ::ioctl(terminal, TIOCINQ, &waiting) != 0)
+        waiting = -1;
+    if (terminal >= 0)
+        ::close(terminal);
+    return waiting;
+}
+
+} // namespace
+
+PtyGame::Options scripted(const char* locale)
+{
+    PtyGame::Options options;
+    options.binary = TAVRELIN_SCRIPTED_BINARY;
+    options.environment = {std::string("LC_ALL=") + locale, "TERM=xterm"};
+    return options;
+}
+
+PtyGame::Options interactiveShell()
+{
+    PtyGame::Options options;
+    options.binary = "/bin/dash";
+    options.arguments = {"-i"};
+    options.environment = {"LC_ALL=C", "TERM=xterm", "PS1=$ "};
+    return options;
+}
+
+bool exitedWith(int status, int code) { return status != -1 && WIFEXITED(status) && WEXITSTATUS(status) == code; }
+bool killedBy(int status, int signal) { return status != -1 && WIFSIGNALED(status) && WTERMSIG(status) == signal; }
+
+std::size_t sendSentinel(PtyGame& game, const std::string& indent)
+{
+    if (!waitUntilWaitingForAKey(game))
+        return std::string::npos;
+    const std::size_t sent = game.size();
+    game.send("i");
+    const std::string said = std::string(shown::offBoardMessage) + "\n" + clearScreen;
+    if (!game.waitFor(said, sent))
+        return std::string::npos;
+    const std::size_t at = game.screen().find(said, sent);
+    if (!game.waitFor(indent, at + said.size()))
+        return std::string::npos;
+    return at;
+}
+
+std::string passAfterAKey(PtyGame& game, const std::string& indent)
+{
+    const std::size_t at = sendSentinel(game, indent);
+    if (at == std::string::npos)
+        return {};
+    return game.screen().substr(at + length(shown::offBoardMessage) + 1);
+}
+
+bool waitForCount(PtyGame& game, const std::string& needle, int count, std::size_t from)
+{
+    auto seen = [&] { return countOf(game.screen().substr(std::min(from, game.size())), needle); };
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (seen() < count && std::chrono::steady_clock::now() < deadline)
+        game.readSome(20);
+    return seen() == count;
+}
+
+bool waitForPass(PtyGame& game, std::size_t from, const std::string& end)
+{
+    return game.waitFor(clearScreen, from) && game.waitFor(end, game.screen().find(clearScreen, from));
+}
+
+std::vector<std::string> passesSince(const PtyGame& game, std::size_t from)
+{
+    const std::string text = game.screen();
+    std::vector<std::string> passes;
+    for (std::size_t at = text.find(clearScreen, from); at != std::string::npos;) {
+        const std::size_t next = text.find(clearScreen, at + 1);
+        passes.push_back(text.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        at = next;
+    }
+    return passes;
+}
+
+bool readPipeUntil(PtyGame& game, std::string& seen, const std::string& needle)
+{
+    char buffer[4096];
+    while (seen.find(needle) == std::string::npos) {
+        const ssize_t n = ::read(game.outputPipe(), buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        seen.append(buffer, static_cast<std::size_t>(n));
+    }
+    return true;
+}
+
+bool echoGoesOff(const PtyGame& game)
+{
+    for (int i = 0; i < 200 && (game.terminalMode().c_lflag & ECHO); ++i)
+        ::usleep(5000);
+    return !(game.terminalMode().c_lflag & ECHO);
+}
+
+bool waitUntilWaitingForAKey(PtyGame& game)
+{
+    for (int i = 0; i < 500 && game.running(); ++i) {
+        // The wait for the rest of an escape sequence is a poll with a time
+        // limit; the wait for a key has none, and lets the redraw signals in.
+        if (!(game.terminalMode().c_lflag & (ECHO | ISIG)) && blockedIn(game.pid()).number == SYS_ppoll &&
+            typedWaiting(game) == 0)
+            return true;
+        game.readSome(10); // keeps the terminal drained while it waits
+    }
+    return false;
+}
+
+bool waitUntilReadingALine(PtyGame& game)
+{
+    for (int i = 0; i < 500 && game.running(); ++i) {
+        const tcflag_t lineMode = ECHO | ICANON;
+        const SystemCall call = blockedIn(game.pid());
+        if ((game.terminalMode().c_lflag & lineMode) == lineMode && call.number == SYS_read &&
+            call.firstArgument == STDIN_FILENO && typedWaiting(game) == 0)
+            return true;
+        game.readSome(10); // keeps the terminal drained while it waits
+    }
+    return false;
+}
+
+bool waitUntilWritingInTheGamesMode(const PtyGame& game)
+{
+    auto writing = [&] { return (game.terminalMode().c_lflag & ISIG) && blockedIn(game.pid()).number == SYS_write; };
+    for (int i = 0; i < 500 && !writing(); ++i)
+        ::usleep(2000);
+    return writing();
+}
+
+bool waitForProcessState(pid_t pid, char state)
+{
+    auto current = [pid] {
+        std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+        std::string number, name, letter;
+        stat >> number >> name >> letter;
+        return letter;
+    };
+    for (int i = 0; i < 200 && current() != std::string(1, state); ++i)
+        ::usleep(10000);
+    return current() == std::string(1, state);
+}
+
+void Game::startGame(PtyGame& game)
+{
+    ASSERT_TRUE(game.waitFor(shown::startPrompt));
+    game.send("\r");
+    ASSERT_TRUE(game.waitFor(shown::inputIndent));
+}
+
+void Game::startFromTheShell(PtyGame& shell, termios& own, pid_t& game)
+{
+    ASSERT_TRUE(shell.waitFor("$ "));
+    own = shell.terminalMode();
+    shell.send(std::string(TAVRELIN_SCRIPTED_BINARY) + "\r");
+    ASSERT_TRUE(shell.waitFor(shown::startPrompt));
+    shell.send("\r");
+    ASSERT_TRUE(shell.waitFor(shown::inputIndent));
+    ASSERT_TRUE(echoGoesOff(shell)) << "waiting for a key without echo";
+    // The shell's one child is the game it started.
+    std::string children;
+    std::ifstream("/proc/" + std::to_string(shell.pid()) + "/task/" + std::to_string(shell.pid()) + "/children") >>
+        children;
+    ASSERT_FALSE(children.empty()) << "the shell started the game";
+    game = static_cast<pid_t>(std::stol(children));
+}

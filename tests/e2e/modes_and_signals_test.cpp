@@ -1,0 +1,167 @@
+// The real game on a pseudo-terminal: the terminal's modes through kills, crashes, stops, Ctrl+C and hang-ups.
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "e2e_support.h"
+#include "pty/pty_game.h"
+
+namespace {
+
+class KilledGame : public Game, public testing::WithParamInterface<int> {};
+
+TEST_P(KilledGame, LeavesTheTerminalAsItFoundIt)
+{
+    PtyGame::Options options = scripted();
+    // Under the sanitizers the game's own crash handlers are the ones tested.
+    options.environment.push_back("ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0");
+    PtyGame game(options);
+    ASSERT_TRUE(game.waitFor(shown::startPrompt));
+    const termios own = game.terminalMode();
+    game.send("\r");
+    ASSERT_TRUE(game.waitFor(shown::inputIndent));
+    ASSERT_TRUE(echoGoesOff(game)) << "waiting for a key without echo";
+
+    ::kill(game.pid(), GetParam());
+    EXPECT_TRUE(killedBy(game.waitExit(), GetParam()));
+    const termios after = game.terminalMode();
+    EXPECT_EQ(after.c_lflag, own.c_lflag);
+    EXPECT_EQ(after.c_iflag, own.c_iflag);
+    EXPECT_EQ(after.c_oflag, own.c_oflag);
+}
+
+// Kills, and crashes: a crash ends the run by its own signal all the same.
+INSTANTIATE_TEST_SUITE_P(Signals, KilledGame,
+                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR2, SIGABRT, SIGSEGV, SIGBUS,
+                                         SIGFPE, SIGILL, SIGTRAP, SIGSYS),
+                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+
+// A stack overflow is a crash that a handler on the crashed stack could not
+// survive: the terminal is restored all the same, and the run ends by SIGSEGV.
+TEST_F(Game, AStackOverflowLeavesTheTerminalAsItFoundIt)
+{
+    PtyGame::Options options = scripted();
+    options.binary = TAVRELIN_OVERFLOWING_BINARY;
+    options.environment.push_back("ASAN_OPTIONS=handle_segv=0:detect_stack_use_after_return=0");
+    PtyGame game(options);
+    ASSERT_TRUE(game.waitFor(shown::startPrompt));
+    const termios own = game.terminalMode();
+    game.send("\r");
+    ASSERT_TRUE(game.waitFor(shown::inputIndent));
+    ASSERT_TRUE(echoGoesOff(game));
+
+    ::kill(game.pid(), SIGUSR1);
+    EXPECT_TRUE(killedBy(game.waitExit(), SIGSEGV));
+    const termios after = game.terminalMode();
+    EXPECT_EQ(after.c_lflag, own.c_lflag);
+    EXPECT_EQ(after.c_iflag, own.c_iflag);
+    EXPECT_EQ(after.c_oflag, own.c_oflag);
+}
+
+TEST_F(Game, SuspendGivesTheTerminalBackAndResumeTakesItAgain)
+{
+    PtyGame shell(interactiveShell());
+    termios own{};
+    pid_t game = -1;
+    ASSERT_NO_FATAL_FAILURE(startFromTheShell(shell, own, game));
+
+    ::kill(game, SIGTSTP);
+    ASSERT_TRUE(waitForProcessState(game, 'T'));
+    EXPECT_EQ(shell.terminalMode().c_lflag, own.c_lflag);
+    EXPECT_EQ(shell.terminalMode().c_iflag, own.c_iflag);
+    EXPECT_EQ(shell.terminalMode().c_oflag, own.c_oflag);
+
+    std::size_t mark = shell.size();
+    shell.send("fg\r"); // the shell gives the terminal back and continues the game
+    ASSERT_TRUE(waitForProcessState(game, 'S'));
+    EXPECT_TRUE(echoGoesOff(shell)) << "the key-read mode is back after resuming";
+    EXPECT_FALSE(shell.terminalMode().c_lflag & ISIG) << "and Ctrl+C is a key again";
+    // The board comes back by itself, once: the winning key makes no pass.
+    ASSERT_TRUE(shell.waitFor(clearScreen, mark));
+    ASSERT_TRUE(shell.waitFor(shown::inputIndent, shell.screen().find(clearScreen, mark)));
+    EXPECT_EQ(shell.screen().substr(shell.screen().find(clearScreen, mark)), dealtPass);
+    shell.send("j");
+    EXPECT_TRUE(shell.waitFor(shown::winQuestion, mark));
+    EXPECT_EQ(countOf(shell.screen().substr(mark), clearScreen), 1) << "redrawn once";
+}
+
+TEST_F(Game, CtrlCAtTheWinQuestionEndsTheRun)
+{
+    PtyGame game(scripted());
+    startGame(game);
+    game.send("j");
+    ASSERT_TRUE(game.waitFor(shown::winQuestion));
+    game.send("\x03");
+    EXPECT_TRUE(killedBy(game.waitExit(), SIGINT));
+}
+
+TEST(NoTerminal, EndsWithStatusOneAndSaysWhy)
+{
+    int outPipe[2], errPipe[2];
+    ASSERT_EQ(::pipe(outPipe), 0);
+    ASSERT_EQ(::pipe(errPipe), 0);
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::setsid(); // no controlling terminal, so no keyboard
+        const int null = ::open("/dev/null", O_RDONLY);
+        ::dup2(null, STDIN_FILENO);
+        ::dup2(outPipe[1], STDOUT_FILENO);
+        ::dup2(errPipe[1], STDERR_FILENO);
+        char* const environment[] = {const_cast<char*>("LC_ALL=C"), nullptr};
+        ::execle(TAVRELIN_SCRIPTED_BINARY, TAVRELIN_SCRIPTED_BINARY, static_cast<char*>(nullptr), environment);
+        ::_exit(127);
+    }
+    ::close(outPipe[1]);
+    ::close(errPipe[1]);
+    auto readAll = [](int fd) {
+        std::string text;
+        char buffer[4096];
+        for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+            text.append(buffer, static_cast<std::size_t>(n));
+        ::close(fd);
+        return text;
+    };
+    const std::string out = readAll(outPipe[0]);
+    const std::string err = readAll(errPipe[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    EXPECT_TRUE(exitedWith(status, 1));
+    EXPECT_NE(err.find("terminal keyboard"), std::string::npos) << err;
+    EXPECT_EQ(countOf(out, shown::keyHelp), 1) << "one pass, then the end: no redrawing loop";
+    EXPECT_EQ(out.find(clearScreen), std::string::npos) << "no clearing when output is not a terminal";
+}
+
+// The terminal hung up while a key is awaited: the run ends, by the signal
+// or, when the hang-up is ignored (nohup), with status 1; never spinning.
+struct HangUpCase {
+    const char* name;
+    bool ignored;
+};
+
+class HungUpGame : public Game, public testing::WithParamInterface<HangUpCase> {};
+
+TEST_P(HungUpGame, EndsTheRun)
+{
+    PtyGame::Options options = scripted();
+    options.ignoreHangUp = GetParam().ignored;
+    PtyGame game(options);
+    startGame(game);
+    game.hangUp();
+    const int status = game.waitExit(2000);
+    if (GetParam().ignored)
+        EXPECT_TRUE(exitedWith(status, 1)) << "a keyboard that is gone is not read for ever";
+    else
+        EXPECT_TRUE(killedBy(status, SIGHUP));
+}
+
+INSTANTIATE_TEST_SUITE_P(HangUp, HungUpGame,
+                         testing::Values(HangUpCase{"signalled", false}, HangUpCase{"ignored", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

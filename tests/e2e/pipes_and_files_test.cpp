@@ -1,0 +1,104 @@
+// The real game on a pseudo-terminal with its output to a pipe, or its standard input from a pipe or a file.
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "e2e_support.h"
+#include "pty/pty_game.h"
+
+namespace {
+
+// Surroundings that go wrong under the game: it ends or goes on as a player
+// would expect, with a clear status, the terminal restored, and no spinning.
+TEST_F(Game, OutputPipeClosedEarlyEndsTheRunWithTheTerminalRestored)
+{
+    PtyGame::Options options = scripted();
+    options.outputToPipe = true;
+    PtyGame game(options);
+    std::string seen;
+    ASSERT_TRUE(readPipeUntil(game, seen, shown::startPrompt));
+    const termios own = game.terminalMode();
+    game.closeOutputPipe();
+    game.send("\r");
+    EXPECT_TRUE(killedBy(game.waitExit(), SIGPIPE));
+    EXPECT_EQ(game.terminalMode().c_lflag, own.c_lflag);
+}
+
+// When the screen is not the keyboard's terminal (output piped through
+// another program back to it, say), the terminal goes on ending lines itself.
+TEST_F(Game, WithOutputToAPipeTheTerminalStillEndsLinesItself)
+{
+    PtyGame::Options options = scripted();
+    options.outputToPipe = true;
+    PtyGame game(options);
+    std::string seen;
+    ASSERT_TRUE(readPipeUntil(game, seen, shown::startPrompt));
+    game.send("\r");
+    ASSERT_TRUE(echoGoesOff(game)) << "a game under way";
+    EXPECT_TRUE(game.terminalMode().c_oflag & ONLCR);
+    ASSERT_TRUE(readPipeUntil(game, seen, shown::inputIndent));
+    EXPECT_EQ(seen.find('\r'), std::string::npos) << "the pipe gets line feeds as written";
+}
+
+TEST_F(Game, InputFileWithoutFinalNewline)
+{
+    char path[] = "/tmp/tavrelin-input-XXXXXX";
+    const int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "\ny", 2), 2); // Enter at the start, then y with no newline
+    ::close(fd);
+    PtyGame::Options options = scripted();
+    options.inputFile = path;
+    PtyGame game(options);
+    ASSERT_TRUE(game.waitFor(shown::inputIndent));
+    game.send("j");
+    ASSERT_TRUE(game.waitFor(shown::nextGamePrompt));
+    const std::size_t mark = game.screen().find(shown::nextGamePrompt);
+    ASSERT_TRUE(game.waitFor(shown::inputIndent, mark)) << "the answer y plays again; the prompt meets the end";
+    game.send("j");
+    EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+    ::unlink(path);
+}
+
+// From a pipe every byte counts, escapes too: a script keeps its meaning.
+TEST_F(Game, WithInputFromAPipeEveryByteCounts)
+{
+    PtyGame::Options options = scripted();
+    options.inputFromPipe = true;
+    options.pipedInput = "\n\x1b[Dy\n\n\n"; // ESC answers no; [ and D are the ending's reads
+    PtyGame game(options);
+    ASSERT_TRUE(game.waitFor(shown::inputIndent));
+    game.send("j");
+    EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+    EXPECT_EQ(game.screen().find(shown::nextGamePrompt), std::string::npos);
+}
+
+// From a file the game takes only the bytes it reads: a script that reads on
+// after it finds the rest where the game left off, as it always did.
+TEST_F(Game, WithInputFromAFileWhatTheGameDidNotReadStaysForTheScript)
+{
+    char path[] = "/tmp/tavrelin-input-XXXXXX";
+    const int fd = ::mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const std::string script = "\nno\nread after the game\n"; // Enter, then no: o and the line end end the run
+    ASSERT_EQ(::write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
+    ::close(fd);
+    PtyGame::Options options = scripted();
+    options.binary = "/bin/sh";
+    options.arguments = {"-c", "\"$0\"; cat", TAVRELIN_SCRIPTED_BINARY};
+    options.inputFile = path;
+    PtyGame game(options);
+    ASSERT_TRUE(game.waitFor(shown::inputIndent));
+    game.send("j");
+    EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+    EXPECT_NE(game.screen().find(std::string(shown::winQuestion) + "read after the game\n"), std::string::npos)
+        << testing::PrintToString(game.screen().substr(game.screen().rfind(clearScreen)));
+    ::unlink(path);
+}
+
+} // namespace
