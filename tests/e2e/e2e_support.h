@@ -81,6 +81,8 @@ inline const std::string title = std::string(bannerLine) + "\n\n\n\n" + ruleLine
 
 // The board of every deal, at step 0: ⒈ to ⒕, the gap, ⒖, one "j" from solved.
 // Every line opens with the grid's indent: 5 ideographic spaces, 4 spaces, 3 ideographic spaces.
+// A line of the board a line of the table: kept by hand.
+// clang-format off
 #define E2E_GRID "\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1\xA1    \xA1\xA1\xA1\xA1\xA1\xA1"
 inline const std::string dealtBoard =
     E2E_GRID "\xA9\xB0\xA9\xA4\xA9\xD0\xA9\xA4\xA9\xD0\xA9\xA4\xA9\xD0\xA9\xA4\xA9\xB4\n"  // ┌─┬─┬─┬─┐
@@ -93,6 +95,7 @@ inline const std::string dealtBoard =
     E2E_GRID "\xA9\xC0\xA9\xA4\xA9\xE0\xA9\xA4\xA9\xE0\xA9\xA4\xA9\xE0\xA9\xA4\xA9\xC8\n"  // ├─┼─┼─┼─┤
     E2E_GRID "\xA9\xA6\xA2\xBD\xA9\xA6\xA2\xBE\xA9\xA6\xA1\xA1\xA9\xA6\xA2\xBF\xA9\xA6\n"  // │⒔│⒕│　│⒖│
     E2E_GRID "\xA9\xB8\xA9\xA4\xA9\xD8\xA9\xA4\xA9\xD8\xA9\xA4\xA9\xD8\xA9\xA4\xA9\xBC\n"; // └─┴─┴─┴─┘
+// clang-format on
 #undef E2E_GRID
 
 // "窗口太小", then "需要 " and the size needed, then "现有 " and the window's.
