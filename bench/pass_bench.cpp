@@ -28,10 +28,7 @@ using Clock = std::chrono::steady_clock;
 bool utf8Locale = false;
 std::string indent = screen::inputIndent;
 
-double secondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
 // Counts passes as they come in, scanning only the new bytes.
 class PassCounter {
@@ -229,9 +226,8 @@ void traceSyscalls(const std::string& gameBinary, long keyCount)
             modeSwitches += calls[i].rfind("ioctl(", 0) == 0 && calls[i].find("TCSETS") != std::string::npos;
         }
         const double between = static_cast<double>(frames - 1);
-        std::printf("system calls per pass, %s: %.2f (writes %.2f, reads %.2f, waits %.2f, mode switches %.2f)\n",
-                    what, total / between, writes / between, reads / between, waits / between,
-                    modeSwitches / between);
+        std::printf("system calls per pass, %s: %.2f (writes %.2f, reads %.2f, waits %.2f, mode switches %.2f)\n", what,
+                    total / between, writes / between, reads / between, waits / between, modeSwitches / between);
     };
     if (marker == 0) {
         std::printf("system calls per pass: trace unavailable\n");
@@ -352,8 +348,9 @@ int main(int argc, char** argv)
                 frameBytes, burst, samples);
     report("tavrelin", tavrelin);
     report("minimal program", limit);
-    std::printf("burst ratio %.2f; latency ratio p50 %.2f, p99 %.2f\n", tavrelin.passesPerSecond / limit.passesPerSecond,
-                tavrelin.p50Ms / limit.p50Ms, tavrelin.p99Ms / limit.p99Ms);
+    std::printf("burst ratio %.2f; latency ratio p50 %.2f, p99 %.2f\n",
+                tavrelin.passesPerSecond / limit.passesPerSecond, tavrelin.p50Ms / limit.p50Ms,
+                tavrelin.p99Ms / limit.p99Ms);
     std::printf("heap allocations per pass: %.3f\n",
                 static_cast<double>(allocations) / static_cast<double>(3 * (burst + samples)));
     std::printf("CPU while waiting for a key: %lld us in 0.9 s\n", waitingCpu / 1000);

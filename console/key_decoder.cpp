@@ -179,7 +179,7 @@ void KeyDecoder::finishCsi(unsigned char final, KeyQueue& out)
         return;
     }
     const bool known = (paramLength_ == 0 && pushLetterKey(final, out)) ||
-                       (final == '~' && pushTildeKey(params_, out)) || (final == 'R' && pushCursorReport(out));
+        (final == '~' && pushTildeKey(params_, out)) || (final == 'R' && pushCursorReport(out));
     if (!known)
         pushUnnamed(out);
 }

@@ -35,9 +35,7 @@ bool LineFilter::keeps(unsigned char byte)
         if (isFinalByte(byte)) // else a parameter or intermediate byte, the rest of printable ASCII
             state_ = State::ground;
         return false;
-    case State::oneMore:
-        state_ = State::ground;
-        return false;
+    case State::oneMore: state_ = State::ground; return false;
     }
     return true;
 }

@@ -83,7 +83,8 @@ bool ScreenBuffer::presentPass()
     std::memcpy(kept_, pbase() + passStart_, passSize);
     keptSize_ = passSize;
     const WindowSize needed = sizeOfText(kept_, keptSize_);
-    if (!fitsIn(needed, window_) && smallWindowNoticeRoom(notice_) <= sizeof buffer_ - static_cast<std::size_t>(passStart_)) {
+    if (!fitsIn(needed, window_) &&
+        smallWindowNoticeRoom(notice_) <= sizeof buffer_ - static_cast<std::size_t>(passStart_)) {
         // The pass's place in the buffer takes the notice instead.
         char* end = writeSmallWindowNotice(notice_, needed, window_, pbase() + passStart_);
         setp(buffer_, buffer_ + sizeof buffer_);

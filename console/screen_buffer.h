@@ -32,7 +32,11 @@ public:
     // on, each pass is kept as written, so that it can go out again whole,
     // and where the window is too small for it the notice goes out in its
     // place.
-    void fitPasses(const SmallWindowNotice& notice) { notice_ = notice; fitting_ = true; }
+    void fitPasses(const SmallWindowNotice& notice)
+    {
+        notice_ = notice;
+        fitting_ = true;
+    }
     void setWindow(WindowSize window) { window_ = window; }
     // The text written from now on is a pass (called right after its clear).
     void beginPass();
@@ -84,8 +88,7 @@ class ScreenOutput {
 public:
     ScreenOutput(ScreenBuffer::Writer writeStored, ScreenBuffer::Writer writeConverted)
         : buffer_(writeStored, writeConverted)
-    {
-    }
+    {}
     ~ScreenOutput() { release(); }
     ScreenOutput(const ScreenOutput&) = delete;
     ScreenOutput& operator=(const ScreenOutput&) = delete;

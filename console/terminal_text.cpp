@@ -35,18 +35,15 @@ bool hasArmToTheRight(char32_t c)
     case 0x253C: // ┼
     case 0x2534: // ┴
         return true;
-    default:
-        return false;
+    default: return false;
     }
 }
 
 } // namespace
 
 TerminalText::TerminalText(TerminalEncoding encoding)
-    : known_(std::make_unique<char32_t[]>(pairCount)), shown_(std::make_unique<Shown[]>(pairCount)),
-      encoding_(encoding)
-{
-}
+    : known_(std::make_unique<char32_t[]>(pairCount)), shown_(std::make_unique<Shown[]>(pairCount)), encoding_(encoding)
+{}
 
 void TerminalText::setWidth(AmbiguousWidth width)
 {
@@ -56,7 +53,6 @@ void TerminalText::setWidth(AmbiguousWidth width)
     for (std::size_t k = 0; k < pairCount; ++k)
         shown_[k] = Shown{}; // fitted anew for the new width as they come
 }
-
 
 char32_t TerminalText::codePointOf(unsigned char lead, unsigned char trail)
 {
@@ -122,8 +118,8 @@ void TerminalText::fit(unsigned char lead, unsigned char trail, Shown& shown)
 
 // A character not worked out yet at this width, or one with a blank filler
 // where the piece ends or a CR follows.
-char* TerminalText::writeUncommonPair(Shown& shown, unsigned char lead, unsigned char trail,
-                                      const unsigned char* next, const unsigned char* end, char* at)
+char* TerminalText::writeUncommonPair(Shown& shown, unsigned char lead, unsigned char trail, const unsigned char* next,
+                                      const unsigned char* end, char* at)
 {
     if (shown.size == 0 && shown.sizeWithBlank == 0)
         fit(lead, trail, shown);

@@ -10,7 +10,8 @@ namespace screen {
 // Five ideographic spaces and four spaces open every indented line (14 columns).
 #define TAVRELIN_MARGIN TAVRELIN_IDEOGRAPHIC_SPACES_5 "    "
 // Where the board's lines and the start prompt begin (20 columns).
-#define TAVRELIN_GRID_INDENT TAVRELIN_MARGIN TAVRELIN_IDEOGRAPHIC_SPACE TAVRELIN_IDEOGRAPHIC_SPACE TAVRELIN_IDEOGRAPHIC_SPACE
+#define TAVRELIN_GRID_INDENT                                                                                           \
+    TAVRELIN_MARGIN TAVRELIN_IDEOGRAPHIC_SPACE TAVRELIN_IDEOGRAPHIC_SPACE TAVRELIN_IDEOGRAPHIC_SPACE
 // Where the key help and the win question begin (21 columns).
 #define TAVRELIN_HELP_INDENT TAVRELIN_MARGIN TAVRELIN_IDEOGRAPHIC_SPACE "     "
 
@@ -28,17 +29,17 @@ inline constexpr char ruleLine[] = "                    "
                                    "\xCA\xFD\xD7\xD6\xCE\xAA\xD3\xAE";
 
 // "开始游戏(按任意键继续)..."
-inline constexpr char startPrompt[] = TAVRELIN_GRID_INDENT
-    "\xBF\xAA\xCA\xBC\xD3\xCE\xCF\xB7(\xB0\xB4\xC8\xCE\xD2\xE2\xBC\xFC\xBC\xCC\xD0\xF8)...";
+inline constexpr char startPrompt[] =
+    TAVRELIN_GRID_INDENT "\xBF\xAA\xCA\xBC\xD3\xCE\xCF\xB7(\xB0\xB4\xC8\xCE\xD2\xE2\xBC\xFC\xBC\xCC\xD0\xF8)...";
 
 // "按任意键开始下一盘..."
-inline constexpr char nextGamePrompt[] = TAVRELIN_IDEOGRAPHIC_SPACES_5 "   " TAVRELIN_IDEOGRAPHIC_SPACE
-    TAVRELIN_IDEOGRAPHIC_SPACE TAVRELIN_IDEOGRAPHIC_SPACE TAVRELIN_IDEOGRAPHIC_SPACE
+inline constexpr char nextGamePrompt[] = TAVRELIN_IDEOGRAPHIC_SPACES_5
+    "   " TAVRELIN_IDEOGRAPHIC_SPACE TAVRELIN_IDEOGRAPHIC_SPACE TAVRELIN_IDEOGRAPHIC_SPACE TAVRELIN_IDEOGRAPHIC_SPACE
     "    \xB0\xB4\xC8\xCE\xD2\xE2\xBC\xFC\xBF\xAA\xCA\xBC\xCF\xC2\xD2\xBB\xC5\xCC...";
 
 // "按键介绍--上:i 下:k 左:j 右:l "
-inline constexpr char keyHelp[] = TAVRELIN_HELP_INDENT
-    "\xB0\xB4\xBC\xFC\xBD\xE9\xC9\xDC--\xC9\xCF:i \xCF\xC2:k \xD7\xF3:j \xD3\xD2:l ";
+inline constexpr char keyHelp[] =
+    TAVRELIN_HELP_INDENT "\xB0\xB4\xBC\xFC\xBD\xE9\xC9\xDC--\xC9\xCF:i \xCF\xC2:k \xD7\xF3:j \xD3\xD2:l ";
 
 // Where the cursor waits for a key.
 inline constexpr char inputIndent[] = TAVRELIN_MARGIN TAVRELIN_IDEOGRAPHIC_SPACES_5 TAVRELIN_IDEOGRAPHIC_SPACE;

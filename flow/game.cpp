@@ -5,8 +5,8 @@
 #include <iostream>
 
 #include "console/console.h"
-#include "model/board.h"
 #include "display/screen_texts.h"
+#include "model/board.h"
 
 namespace {
 

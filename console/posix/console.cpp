@@ -16,8 +16,8 @@
 #include "console/escape_sequences.h"
 #include "console/first_clear.h"
 #include "console/locale_name.h"
-#include "console/utf8.h"
 #include "console/screen_buffer.h"
+#include "console/utf8.h"
 #include "keyboard.h"
 #include "screen_write.h"
 #include "standard_input.h"
@@ -31,12 +31,9 @@ enum class LocaleText { asStored, utf8, gbk };
 LocaleText fromCodeset(LocaleCodeset codeset)
 {
     switch (codeset) {
-    case LocaleCodeset::utf8:
-        return LocaleText::utf8;
-    case LocaleCodeset::gbk:
-        return LocaleText::gbk;
-    default:
-        return LocaleText::asStored;
+    case LocaleCodeset::utf8: return LocaleText::utf8;
+    case LocaleCodeset::gbk: return LocaleText::gbk;
+    default: return LocaleText::asStored;
     }
 }
 

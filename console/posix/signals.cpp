@@ -13,8 +13,8 @@ namespace {
 
 // Kills that end the run: the terminal's own mode first, then the signal's
 // default effect.
-constexpr int endingSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGPIPE, SIGALRM,
-                                 SIGUSR1, SIGUSR2,   SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ};
+constexpr int endingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE, SIGALRM,
+                                 SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ};
 
 // Crashes end the run the same way: the terminal first, then the crash as it
 // would have been (a debugger or the system's crash handling sees the same
@@ -131,8 +131,7 @@ void dropRedraws()
     if (!catchingRedraws)
         return;
     const timespec now{0, 0};
-    while (::sigtimedwait(&redrawSignals, nullptr, &now) > 0) {
-    }
+    while (::sigtimedwait(&redrawSignals, nullptr, &now) > 0) {}
     (void)takeRedraw();
 }
 

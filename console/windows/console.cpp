@@ -41,8 +41,8 @@ bool writeConverted(const char* data, std::size_t size)
 {
     static std::wstring utf16;
     utf16.resize(size + 1);
-    const int length = MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(size), utf16.data(),
-                                           static_cast<int>(utf16.size()));
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(size), utf16.data(), static_cast<int>(utf16.size()));
     DWORD written = 0;
     return length > 0 && WriteConsoleW(screenHandle, utf16.data(), static_cast<DWORD>(length), &written, nullptr);
 }

@@ -19,11 +19,9 @@ TEST(CursorReport, FoundAloneOrAmongKeys)
         int row, column;
         std::size_t start, length;
     } cases[] = {
-        {"\x1b[1;3R", 1, 3, 0, 6},
-        {"\x1b[24;2R", 24, 2, 0, 7},
-        {"ki\x1b[1;2Rj", 1, 2, 2, 6},
-        {"\x1b[A\x1b[12;80R", 12, 80, 3, 8}, // an arrow key came first
-        {"\x1b[1;\x1b[5;3R", 5, 3, 4, 6},    // a broken start, then the report
+        {"\x1b[1;3R", 1, 3, 0, 6},        {"\x1b[24;2R", 24, 2, 0, 7},
+        {"ki\x1b[1;2Rj", 1, 2, 2, 6},     {"\x1b[A\x1b[12;80R", 12, 80, 3, 8}, // an arrow key came first
+        {"\x1b[1;\x1b[5;3R", 5, 3, 4, 6},                                      // a broken start, then the report
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.bytes));

@@ -26,10 +26,7 @@ struct LineCase {
 
 class LeavesOutKeys : public testing::TestWithParam<LineCase> {};
 
-TEST_P(LeavesOutKeys, InThePiecesGiven)
-{
-    EXPECT_EQ(filtered(GetParam().pieces), GetParam().read);
-}
+TEST_P(LeavesOutKeys, InThePiecesGiven) { EXPECT_EQ(filtered(GetParam().pieces), GetParam().read); }
 
 // The same bytes cut once at every place read the same: a filter that
 // forgets a sequence begun in one read lets its tail into the next.
@@ -46,14 +43,12 @@ INSTANTIATE_TEST_SUITE_P(
     Lines, LeavesOutKeys,
     testing::Values(
         LineCase{"plainAnswer", {"y\n"}, "y\n"}, LineCase{"wordAndBlanks", {"  yes no\n"}, "  yes no\n"},
-        LineCase{"leftArrow", {"\x1b[Dy\n"}, "y\n"},
-        LineCase{"everyArrow", {"\x1b[A\x1b[B\x1b[C\x1b[Dn\n"}, "n\n"},
-        LineCase{"arrowAmidTheLetters", {"ye\x1b[Ds\n"}, "yes\n"},
-        LineCase{"applicationArrow", {"\x1bOCy\n"}, "y\n"}, LineCase{"functionKeySs3", {"\x1bOPy\n"}, "y\n"},
-        LineCase{"ctrlRightWithParameters", {"\x1b[1;5Cy\n"}, "y\n"},
+        LineCase{"leftArrow", {"\x1b[Dy\n"}, "y\n"}, LineCase{"everyArrow", {"\x1b[A\x1b[B\x1b[C\x1b[Dn\n"}, "n\n"},
+        LineCase{"arrowAmidTheLetters", {"ye\x1b[Ds\n"}, "yes\n"}, LineCase{"applicationArrow", {"\x1bOCy\n"}, "y\n"},
+        LineCase{"functionKeySs3", {"\x1bOPy\n"}, "y\n"}, LineCase{"ctrlRightWithParameters", {"\x1b[1;5Cy\n"}, "y\n"},
         LineCase{"deleteWithTilde", {"\x1b[3~y\n"}, "y\n"}, LineCase{"f12", {"\x1b[24~y\n"}, "y\n"},
-        LineCase{"intermediateByte", {"\x1b[2 @y\n"}, "y\n"},
-        LineCase{"linuxConsoleF1", {"\x1b[[Ay\n"}, "y\n"}, LineCase{"altWithALetter", {"\x1bny\n"}, "y\n"},
+        LineCase{"intermediateByte", {"\x1b[2 @y\n"}, "y\n"}, LineCase{"linuxConsoleF1", {"\x1b[[Ay\n"}, "y\n"},
+        LineCase{"altWithALetter", {"\x1bny\n"}, "y\n"},
         LineCase{"altWithABracketStartsACsi", {"\x1b[y\n"}, "\n"}, // y is its final byte
         LineCase{"loneEscThenEnter", {"\x1b\n"}, "\n"}, LineCase{"escAfterTheAnswer", {"y\x1b\n"}, "y\n"},
         LineCase{"escThenArrow", {"\x1b\x1b[Dy\n"}, "y\n"}, LineCase{"escTwiceThenAlt", {"\x1b\x1by\n"}, "\n"},
@@ -66,9 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"unfinishedAtTheEndStaysOut", {"y\x1b[1"}, "y"},
         LineCase{"escSplitFromItsCsi", {"\x1b", "[Dy\n"}, "y\n"},
         LineCase{"csiSplitFromItsFinal", {"\x1b[", "Dy\n"}, "y\n"},
-        LineCase{"parametersSplit", {"\x1b[1;", "5", "Cy\n"}, "y\n"},
-        LineCase{"ss3Split", {"\x1bO", "Ay\n"}, "y\n"}, LineCase{"linuxF1Split", {"\x1b[[", "Ay\n"}, "y\n"},
-        LineCase{"escSplitFromTheLineEnd", {"\x1b", "\n"}, "\n"},
+        LineCase{"parametersSplit", {"\x1b[1;", "5", "Cy\n"}, "y\n"}, LineCase{"ss3Split", {"\x1bO", "Ay\n"}, "y\n"},
+        LineCase{"linuxF1Split", {"\x1b[[", "Ay\n"}, "y\n"}, LineCase{"escSplitFromTheLineEnd", {"\x1b", "\n"}, "\n"},
         LineCase{"unfinishedThenAFreshSequence", {"\x1b[", "\x1b[Dy\n"}, "y\n"},
         LineCase{"emptyReadsBetween", {"\x1b", "", "[D", "", "y\n"}, "y\n"},
         LineCase{"sequenceEndedTheReadBefore", {"\x1b[D", "[Dy\n"}, "[Dy\n"}),

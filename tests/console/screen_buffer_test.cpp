@@ -27,18 +27,25 @@ protected:
 
 TEST_F(ScreenBufferTest, NothingGoesOutBeforeAFlushAndEachFlushIsOneWrite)
 {
-    out << "\xA9\xB0\xA9\xA4" << "abc";
+    out << "\xA9\xB0\xA9\xA4"
+        << "abc";
     EXPECT_TRUE(writes.empty());
     out << std::endl;
     out << "next" << std::flush;
     out.flush(); // nothing pending: no empty write
-    EXPECT_EQ(writes, (std::vector<std::string>{"\xA9\xB0\xA9\xA4" "abc\n", "next"}));
+    EXPECT_EQ(writes,
+              (std::vector<std::string>{"\xA9\xB0\xA9\xA4"
+                                        "abc\n",
+                                        "next"}));
 }
 
 TEST_F(ScreenBufferTest, OnATerminalAWholeFrameGoesOutInOneWriteWhenPresented)
 {
     buffer.holdUntilPresent();
-    out << "\x1b[H\x1b[2J" << "line 1" << std::endl << "line 2" << std::endl << "indent";
+    out << "\x1b[H\x1b[2J"
+        << "line 1" << std::endl
+        << "line 2" << std::endl
+        << "indent";
     out.flush();
     EXPECT_TRUE(writes.empty()) << "ends of line keep the frame";
     EXPECT_TRUE(buffer.present());

@@ -1,7 +1,7 @@
 // Standard input's buffer on POSIX: reads that outlast a signal, lines cut between reads, the end of input.
 #include <fcntl.h>
-#include <pty.h>
 #include <pthread.h>
+#include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/syscall.h>

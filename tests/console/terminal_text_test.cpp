@@ -26,20 +26,20 @@ TEST_P(ConvertsCharacter, ForBothWidths)
     EXPECT_EQ(gbkToUtf8(GetParam().gbk, AmbiguousWidth::narrow), GetParam().narrow);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    GameCharacters, ConvertsCharacter,
-    testing::Values(CharacterCase{"\xA1\xA1", "\u3000", "\u3000"}, // the gap stays wide everywhere
-                    CharacterCase{"\xA2\xB1", "⒈", " 1"}, CharacterCase{"\xA2\xB9", "⒐", " 9"},
-                    CharacterCase{"\xA2\xBA", "⒑", "10"}, CharacterCase{"\xA2\xBF", "⒖", "15"},
-                    // A blank filler shows where the line goes on (below: where it ends).
-                    CharacterCase{"\xA9\xA4", "─", "──"}, CharacterCase{"\xA9\xA6x", "│x", "│ x"},
-                    CharacterCase{"\xA9\xB0", "┌", "┌─"}, CharacterCase{"\xA9\xB4x", "┐x", "┐ x"},
-                    CharacterCase{"\xA9\xB8", "└", "└─"}, CharacterCase{"\xA9\xBCx", "┘x", "┘ x"},
-                    CharacterCase{"\xA9\xC0", "├", "├─"}, CharacterCase{"\xA9\xC8x", "┤x", "┤ x"},
-                    CharacterCase{"\xA9\xD0", "┬", "┬─"}, CharacterCase{"\xA9\xD8", "┴", "┴─"},
-                    CharacterCase{"\xA9\xE0", "┼", "┼─"}, CharacterCase{"\xA3\xA8Y/N\xA3\xA9", "（Y/N）", "（Y/N）"},
-                    CharacterCase{"\xC4\xFA\xD3\xAE\xC1\xCB,", "您赢了,", "您赢了,"},
-                    CharacterCase{"step:12\n\x1b[H", "step:12\n\x1b[H", "step:12\n\x1b[H"}));
+INSTANTIATE_TEST_SUITE_P(GameCharacters, ConvertsCharacter,
+                         testing::Values(CharacterCase{"\xA1\xA1", "\u3000", "\u3000"}, // the gap stays wide everywhere
+                                         CharacterCase{"\xA2\xB1", "⒈", " 1"}, CharacterCase{"\xA2\xB9", "⒐", " 9"},
+                                         CharacterCase{"\xA2\xBA", "⒑", "10"}, CharacterCase{"\xA2\xBF", "⒖", "15"},
+                                         // A blank filler shows where the line goes on (below: where it ends).
+                                         CharacterCase{"\xA9\xA4", "─", "──"}, CharacterCase{"\xA9\xA6x", "│x", "│ x"},
+                                         CharacterCase{"\xA9\xB0", "┌", "┌─"}, CharacterCase{"\xA9\xB4x", "┐x", "┐ x"},
+                                         CharacterCase{"\xA9\xB8", "└", "└─"}, CharacterCase{"\xA9\xBCx", "┘x", "┘ x"},
+                                         CharacterCase{"\xA9\xC0", "├", "├─"}, CharacterCase{"\xA9\xC8x", "┤x", "┤ x"},
+                                         CharacterCase{"\xA9\xD0", "┬", "┬─"}, CharacterCase{"\xA9\xD8", "┴", "┴─"},
+                                         CharacterCase{"\xA9\xE0", "┼", "┼─"},
+                                         CharacterCase{"\xA3\xA8Y/N\xA3\xA9", "（Y/N）", "（Y/N）"},
+                                         CharacterCase{"\xC4\xFA\xD3\xAE\xC1\xCB,", "您赢了,", "您赢了,"},
+                                         CharacterCase{"step:12\n\x1b[H", "step:12\n\x1b[H", "step:12\n\x1b[H"}));
 
 TEST(TerminalText, ACharacterSplitAcrossWritesComesOutWhole)
 {
@@ -66,10 +66,10 @@ TEST(TerminalText, BadBytesBecomeReplacementsAndTheTextGoesOn)
         std::string gbk;
         std::string utf8;
     } cases[] = {
-        {"a\x80z", "a\uFFFDz"},          {"a\xFFz", "a\uFFFDz"},
-        {"\xA1\n", "\uFFFD\n"},          // a lead byte followed by a line end
-        {"\x81\x7F", "\uFFFD\x7F"},      // 0x7F is no trail byte
-        {"end\xB0", "end\uFFFD"},        // the text ends inside a character
+        {"a\x80z", "a\uFFFDz"},           {"a\xFFz", "a\uFFFDz"},
+        {"\xA1\n", "\uFFFD\n"},           // a lead byte followed by a line end
+        {"\x81\x7F", "\uFFFD\x7F"},       // 0x7F is no trail byte
+        {"end\xB0", "end\uFFFD"},         // the text ends inside a character
         {"\xB0\xB0\xB0", "\u978D\uFFFD"}, // 鞍, then a lead left over
     };
     for (const auto& c : cases) {
@@ -85,8 +85,8 @@ TEST(TerminalText, PairsTheSystemDoesNotKnowBecomeReplacements)
     std::string unknown;
     for (int lead = 0x81; lead <= 0xFE && unknown.empty(); ++lead)
         for (int trail = 0x40; trail <= 0xFE && unknown.empty(); ++trail)
-            if (trail != 0x7F && lookUpGbkCharacter(static_cast<unsigned char>(lead),
-                                                    static_cast<unsigned char>(trail)) == notGbk)
+            if (trail != 0x7F &&
+                lookUpGbkCharacter(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)) == notGbk)
                 unknown = {static_cast<char>(lead), static_cast<char>(trail)};
     if (unknown.empty())
         GTEST_SKIP() << "this system names every well-formed pair";
@@ -119,15 +119,15 @@ TEST(TerminalText, NarrowGbkKeepsTheStoredBytesAndFitsOnlyTheFrameAndNumerals)
     } cases[] = {
         {"\xA9\xB0", "\xA9\xB0\xA9\xA4"}, // ┌ and a line on to the right
         {"\xA9\xA4", "\xA9\xA4\xA9\xA4"}, // ─
-        {"\xA9\xA6x", "\xA9\xA6 x"},       // │ and a blank, where the line goes on
-        {"\xA9\xBC!", "\xA9\xBC !"},       // ┘
-        {"\xA2\xB1", " 1"},                  // ⒈
-        {"\xA2\xBF", "15"},                  // ⒖
-        {"\xA1\xA1", "\xA1\xA1"},           // the gap: two columns everywhere
-        {"\xB0\xB4ok", "\xB0\xB4ok"},       // 按
-        {"\x80\xFF", "\x80\xFF"},           // stray bytes pass as they are
-        {"\xB0", "\xB0"},                    // a lead byte at the very end too
-        {"\xB0\x30", "\xB0\x30"},           // and one without its partner
+        {"\xA9\xA6x", "\xA9\xA6 x"},      // │ and a blank, where the line goes on
+        {"\xA9\xBC!", "\xA9\xBC !"},      // ┘
+        {"\xA2\xB1", " 1"},               // ⒈
+        {"\xA2\xBF", "15"},               // ⒖
+        {"\xA1\xA1", "\xA1\xA1"},         // the gap: two columns everywhere
+        {"\xB0\xB4ok", "\xB0\xB4ok"},     // 按
+        {"\x80\xFF", "\x80\xFF"},         // stray bytes pass as they are
+        {"\xB0", "\xB0"},                 // a lead byte at the very end too
+        {"\xB0\x30", "\xB0\x30"},         // and one without its partner
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.gbk)));
@@ -225,25 +225,25 @@ TEST_P(BlankFiller, GoesOnlyWhereTheLineGoesOn)
 
 INSTANTIATE_TEST_SUITE_P(
     LineEnds, BlankFiller,
-    testing::Values(
-        LineEndCase{"lineFeed", V + "\n", "│\n", V + "\n", "│\n"},
-        LineEndCase{"crLf", V + "\r\n", "│\r\n", V + "\r\n", "│\r\n"},
-        LineEndCase{"endOfText", V, "│", V, "│"},
-        LineEndCase{"crAtTheEndOfText", V + "\r", "│\r", V + "\r", "│\r"},
-        LineEndCase{"eachLine", topRight + "\n" + rightJunction + "\n" + bottomRight + "\n", "┐\n┤\n┘\n",
-                    topRight + "\n" + rightJunction + "\n" + bottomRight + "\n", "┐\n┤\n┘\n"},
-        LineEndCase{"emptyLineAfter", V + "\n\n", "│\n\n", V + "\n\n", "│\n\n"},
-        LineEndCase{"textFollows", V + "x\n", "│ x\n", V + " x\n", "│x\n"},
-        LineEndCase{"stepLabelKeepsItsColumn", rightJunction + "      step:0\n", "┤       step:0\n",
-                    rightJunction + "       step:0\n", "┤      step:0\n"},
-        LineEndCase{"theTextsOwnBlankStays", V + " \n", "│  \n", V + "  \n", "│ \n"},
-        LineEndCase{"crThatStartsTheLineOver", V + "\rx\n", "│ \rx\n", V + " \rx\n", "│\rx\n"},
-        LineEndCase{"twoCrs", V + "\r\r\n", "│ \r\r\n", V + " \r\r\n", "│\r\r\n"},
-        LineEndCase{"frameAfterFrame", V + V + "\n", "│ │\n", V + " " + V + "\n", "││\n"},
-        LineEndCase{"gapFollows", V + gap + V + "\n", "│ \u3000│\n", V + " " + gap + V + "\n", "│\u3000│\n"},
-        LineEndCase{"aLineOnToTheRightStays", H + "\n", "──\n", H + H + "\n", "─\n"},
-        LineEndCase{"strayByteFollows", V + "\x80\n", "│ \uFFFD\n", V + " \x80\n", "│\uFFFD\n"},
-        LineEndCase{"leadByteLeftAtTheEnd", V + "\xB0", "│ \uFFFD", V + " \xB0", "│\uFFFD"}),
+    testing::Values(LineEndCase{"lineFeed", V + "\n", "│\n", V + "\n", "│\n"},
+                    LineEndCase{"crLf", V + "\r\n", "│\r\n", V + "\r\n", "│\r\n"},
+                    LineEndCase{"endOfText", V, "│", V, "│"},
+                    LineEndCase{"crAtTheEndOfText", V + "\r", "│\r", V + "\r", "│\r"},
+                    LineEndCase{"eachLine", topRight + "\n" + rightJunction + "\n" + bottomRight + "\n", "┐\n┤\n┘\n",
+                                topRight + "\n" + rightJunction + "\n" + bottomRight + "\n", "┐\n┤\n┘\n"},
+                    LineEndCase{"emptyLineAfter", V + "\n\n", "│\n\n", V + "\n\n", "│\n\n"},
+                    LineEndCase{"textFollows", V + "x\n", "│ x\n", V + " x\n", "│x\n"},
+                    LineEndCase{"stepLabelKeepsItsColumn", rightJunction + "      step:0\n", "┤       step:0\n",
+                                rightJunction + "       step:0\n", "┤      step:0\n"},
+                    LineEndCase{"theTextsOwnBlankStays", V + " \n", "│  \n", V + "  \n", "│ \n"},
+                    LineEndCase{"crThatStartsTheLineOver", V + "\rx\n", "│ \rx\n", V + " \rx\n", "│\rx\n"},
+                    LineEndCase{"twoCrs", V + "\r\r\n", "│ \r\r\n", V + " \r\r\n", "│\r\r\n"},
+                    LineEndCase{"frameAfterFrame", V + V + "\n", "│ │\n", V + " " + V + "\n", "││\n"},
+                    LineEndCase{"gapFollows", V + gap + V + "\n", "│ \u3000│\n", V + " " + gap + V + "\n",
+                                "│\u3000│\n"},
+                    LineEndCase{"aLineOnToTheRightStays", H + "\n", "──\n", H + H + "\n", "─\n"},
+                    LineEndCase{"strayByteFollows", V + "\x80\n", "│ \uFFFD\n", V + " \x80\n", "│\uFFFD\n"},
+                    LineEndCase{"leadByteLeftAtTheEnd", V + "\xB0", "│ \uFFFD", V + " \xB0", "│\uFFFD"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TerminalText, ResetAndFinishStartANewTextAndKeepTheWidth)

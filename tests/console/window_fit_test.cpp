@@ -16,13 +16,13 @@ TEST(WindowFit, TheTextsSizeAndWhetherItFits)
         bool fits;
     } cases[] = {
         {"abc\nde\n\nfghij", {5, 4}, 5, 4, true},
-        {"abc\nde\n\nfghij", {4, 4}, 5, 4, false},   // one column short
-        {"abc\nde\n\nfghij", {80, 3}, 5, 4, false},  // one row short
-        {"abc\nde\n\nfghij", {0, 0}, 5, 4, true},    // a window of unknown size takes anything
+        {"abc\nde\n\nfghij", {4, 4}, 5, 4, false},  // one column short
+        {"abc\nde\n\nfghij", {80, 3}, 5, 4, false}, // one row short
+        {"abc\nde\n\nfghij", {0, 0}, 5, 4, true},   // a window of unknown size takes anything
         {"abc\nde\n\nfghij", {2, 0}, 5, 4, true},
         {"abc\nde\n\nfghij", {0, 2}, 5, 4, true},
-        {"\xA1\xA1\xA9\xA6x", {5, 1}, 5, 1, true},   // a column per stored byte
-        {"ab\n", {2, 2}, 2, 2, true},                // the cursor's line after the last line end
+        {"\xA1\xA1\xA9\xA6x", {5, 1}, 5, 1, true}, // a column per stored byte
+        {"ab\n", {2, 2}, 2, 2, true},              // the cursor's line after the last line end
         {"ab\n", {2, 1}, 2, 2, false},
         {"", {1, 1}, 0, 1, true},
     };
@@ -45,7 +45,8 @@ TEST(WindowFit, TheNoticeSaysBothSizesOnThreeLines)
     } cases[] = {
         {{52, 12}, {30, 10}, "\xB4\xB0\xBF\xDA\xCC\xAB\xD0\xA1\n\xD0\xE8\xD2\xAA 52x12\n\xCF\xD6\xD3\xD0 30x10"},
         {{51, 12}, {1, 1}, "\xB4\xB0\xBF\xDA\xCC\xAB\xD0\xA1\n\xD0\xE8\xD2\xAA 51x12\n\xCF\xD6\xD3\xD0 1x1"},
-        {{2147483647, 2147483647}, {65535, 65535},
+        {{2147483647, 2147483647},
+         {65535, 65535},
          "\xB4\xB0\xBF\xDA\xCC\xAB\xD0\xA1\n\xD0\xE8\xD2\xAA 2147483647x2147483647\n\xCF\xD6\xD3\xD0 65535x65535"},
     };
     for (const auto& c : cases) {

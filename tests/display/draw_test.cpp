@@ -49,8 +49,7 @@ TEST(Draw, StartArrangementIsTheWorkedPicture)
         return indent + V + label(a) + V + label(b) + V + label(c) + V + label(d) + V;
     };
     const std::string expected = top + "\n" + row(0, 1, 2, 3) + "\n" + sep + "\n" + row(4, 5, 6, 7) + "\n" + sep +
-                                 "      step:0\n" + row(8, 9, 10, 11) + "\n" + sep + "\n" + row(12, 13, 14, 15) +
-                                 "\n" + bottom + "\n";
+        "      step:0\n" + row(8, 9, 10, 11) + "\n" + sep + "\n" + row(12, 13, 14, 15) + "\n" + bottom + "\n";
     const Board board;
     const std::string picture = drawn(board);
     EXPECT_EQ(picture.size(), 363u);

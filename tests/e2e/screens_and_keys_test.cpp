@@ -174,15 +174,17 @@ TEST_P(KeysInTheWinQuestionsLine, AreLeftOutOfTheAnswer)
     EXPECT_TRUE(game.waitFor(shown::inputIndent, prompt));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keys, KeysInTheWinQuestionsLine,
-    testing::Values(TypedLine{"leftArrow", "\x1b[Dy\r"}, TypedLine{"applicationArrow", "\x1bODy\r"},
-                    TypedLine{"ctrlArrow", "\x1b[1;5Dy\r"}, TypedLine{"delete", "\x1b[3~y\r"},
-                    TypedLine{"altWithALetter", "\x1bny\r"},
-                    TypedLine{"escThenEnterIsABlankLine", "\x1b\ry\r"},
-                    // Ctrl+D ends a read inside the arrow: its rest comes with the next.
-                    TypedLine{"arrowCutBetweenTwoReads", "\x1b[\x04" "Dy\r"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Keys, KeysInTheWinQuestionsLine,
+                         testing::Values(TypedLine{"leftArrow", "\x1b[Dy\r"},
+                                         TypedLine{"applicationArrow", "\x1bODy\r"},
+                                         TypedLine{"ctrlArrow", "\x1b[1;5Dy\r"}, TypedLine{"delete", "\x1b[3~y\r"},
+                                         TypedLine{"altWithALetter", "\x1bny\r"},
+                                         TypedLine{"escThenEnterIsABlankLine", "\x1b\ry\r"},
+                                         // Ctrl+D ends a read inside the arrow: its rest comes with the next.
+                                         TypedLine{"arrowCutBetweenTwoReads",
+                                                   "\x1b[\x04"
+                                                   "Dy\r"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // A Chinese character is two bytes in GBK and three in UTF-8, and the
 // answer is one byte: 否 or 是 says no, and its bytes after the first are the

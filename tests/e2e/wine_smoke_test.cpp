@@ -78,8 +78,8 @@ TEST_F(UnderWine, WithoutAConsoleEndsWithStatusOneAndWritesGbkAsStored)
 {
     const std::string out = testing::TempDir() + "tavrelin-wine-out";
     const std::string err = testing::TempDir() + "tavrelin-wine-err";
-    const std::string command = "WINEDEBUG=-all setsid /usr/bin/wine '" + options_.arguments[0] + "' </dev/null >'" +
-                                out + "' 2>'" + err + "'";
+    const std::string command =
+        "WINEDEBUG=-all setsid /usr/bin/wine '" + options_.arguments[0] + "' </dev/null >'" + out + "' 2>'" + err + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);

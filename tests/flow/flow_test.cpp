@@ -6,11 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include "flow/game.h"
 #include "display/screen_texts.h"
+#include "fake_console.h"
+#include "flow/game.h"
 #include "model/board.h"
 #include "support/cout_capture.h"
-#include "fake_console.h"
 
 namespace {
 
@@ -56,8 +56,9 @@ TEST_F(Flow, TitleScreenThenAnAlreadySolvedDealAsksAtOnce)
     typeIn("");
     const CoutCapture screen;
     EXPECT_EQ(runGames(), 0);
-    EXPECT_EQ(screen.text(), std::string(screen::bannerLine) + "\n\n\n\n" + screen::ruleLine + "\n\n" +
-                                 screen::startPrompt + clear + "\n" + screen::winQuestion);
+    EXPECT_EQ(screen.text(),
+              std::string(screen::bannerLine) + "\n\n\n\n" + screen::ruleLine + "\n\n" + screen::startPrompt + clear +
+                  "\n" + screen::winQuestion);
 }
 
 TEST_F(Flow, EveryKeyMakesOnePassAndTheWinningMoveIsNeverDrawn)
@@ -124,8 +125,7 @@ TEST_F(Flow, RestOfTheStartLineAnswersTheFirstWinQuestion)
     const CoutCapture screen;
     EXPECT_EQ(runGames(), 0);
     const std::string text = screen.text();
-    EXPECT_NE(text.find(std::string(screen::winQuestion) + clear + screen::nextGamePrompt + "\n" +
-                        screen::winQuestion),
+    EXPECT_NE(text.find(std::string(screen::winQuestion) + clear + screen::nextGamePrompt + "\n" + screen::winQuestion),
               std::string::npos);
     EXPECT_EQ(text.rfind(screen::winQuestion) + std::string(screen::winQuestion).size(), text.size());
 }

@@ -1,7 +1,7 @@
 // Fuzzes the key decoder with whatever a terminal might send.
 // Properties: every key has one of the two shapes (a lone byte, or a prefix 0
-// or 224 with one code), or is a cursor report with a column of four digits; a move key only ever comes from its own byte read
-// outside any sequence; every byte is consumed (nothing pending at the end).
+// or 224 with one code), or is a cursor report with a column of four digits; a move key only ever comes from its own
+// byte read outside any sequence; every byte is consumed (nothing pending at the end).
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

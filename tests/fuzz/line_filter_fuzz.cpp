@@ -51,7 +51,7 @@ std::string outsideSequences(const std::string& bytes)
                 continue;
             }
             while (at < bytes.size() && bytes[at] >= 0x20 && bytes[at] <= 0x3F)
-                ++at; // parameter and intermediate bytes
+                ++at;                                        // parameter and intermediate bytes
             takePrintable([](char c) { return c >= 0x40; }); // the final byte
         } else if (at < bytes.size() && bytes[at] == 'O') {
             ++at;

@@ -70,11 +70,10 @@ TEST_P(MoveFromGap, SlidesTheNeighbourOrReportsTheEdge)
 
 INSTANTIATE_TEST_SUITE_P(AllCells, MoveFromGap,
                          testing::Values(GapCase{1, 1, "kl"}, GapCase{1, 2, "k"}, GapCase{1, 3, "k"},
-                                         GapCase{1, 4, "kj"}, GapCase{2, 1, "l"}, GapCase{2, 2, ""},
-                                         GapCase{2, 3, ""}, GapCase{2, 4, "j"}, GapCase{3, 1, "l"},
-                                         GapCase{3, 2, ""}, GapCase{3, 3, ""}, GapCase{3, 4, "j"},
-                                         GapCase{4, 1, "il"}, GapCase{4, 2, "i"}, GapCase{4, 3, "i"},
-                                         GapCase{4, 4, "ij"}),
+                                         GapCase{1, 4, "kj"}, GapCase{2, 1, "l"}, GapCase{2, 2, ""}, GapCase{2, 3, ""},
+                                         GapCase{2, 4, "j"}, GapCase{3, 1, "l"}, GapCase{3, 2, ""}, GapCase{3, 3, ""},
+                                         GapCase{3, 4, "j"}, GapCase{4, 1, "il"}, GapCase{4, 2, "i"},
+                                         GapCase{4, 3, "i"}, GapCase{4, 4, "ij"}),
                          [](const auto& info) {
                              return "gapAt" + std::to_string(info.param.row) + std::to_string(info.param.column);
                          });
@@ -96,8 +95,8 @@ TEST(Moves, EachKeyUndoneByItsOppositeCountsTwo)
 
 TEST(Moves, TextsThatAreNotMoveKeysChangeNothing)
 {
-    const std::string texts[] = {"I", "K", "J", "L", "x", "1", "\r", "\x1b", std::string(1, '\0'), "\xE0", "\xFF",
-                                 "", "ii", "i ", " i"};
+    const std::string texts[] = {"I",    "K",    "J", "L",  "x",  "1", "\r", "\x1b", std::string(1, '\0'),
+                                 "\xE0", "\xFF", "",  "ii", "i ", " i"};
     for (const std::string& text : texts) {
         SCOPED_TRACE(testing::PrintToString(text));
         Board board;

@@ -49,10 +49,7 @@ TEST(TileLabels, ChangingTheReturnedCopyLeavesTheTileAlone)
     EXPECT_EQ(tile.label(), expectedLabelBytes(5));
 }
 
-TEST(MoveKeys, TableHoldsTheFourLowerCaseLetters)
-{
-    EXPECT_EQ(moveKeys, (std::array<Text, 4>{"i", "k", "j", "l"}));
-}
+TEST(MoveKeys, TableHoldsTheFourLowerCaseLetters) { EXPECT_EQ(moveKeys, (std::array<Text, 4>{"i", "k", "j", "l"})); }
 
 TEST(MoveKeys, CopiesAreIndependentValues)
 {

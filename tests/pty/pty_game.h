@@ -13,12 +13,12 @@ public:
         std::string binary;
         std::vector<std::string> arguments;
         std::vector<std::string> environment{"LC_ALL=C", "TERM=xterm"};
-        bool inputFromDevNull = false;  // standard input at its end from the start
-        std::string inputFile;          // standard input from this file
-        bool inputFromPipe = false;     // standard input a pipe holding pipedInput, then its end
+        bool inputFromDevNull = false; // standard input at its end from the start
+        std::string inputFile;         // standard input from this file
+        bool inputFromPipe = false;    // standard input a pipe holding pipedInput, then its end
         std::string pipedInput;
-        bool ignoreHangUp = false;      // started as nohup would start it
-        bool outputToPipe = false;      // standard output a pipe the test reads
+        bool ignoreHangUp = false; // started as nohup would start it
+        bool outputToPipe = false; // standard output a pipe the test reads
         int rows = 40;
         int columns = 120;
     };
@@ -61,7 +61,6 @@ public:
     void discardOutput() { raw_.clear(); }
 
 private:
-
     pid_t pid_ = -1;
     int master_ = -1;
     int outputPipe_ = -1;

@@ -39,7 +39,4 @@ extern "C" void srand(unsigned)
     drawsMade = 0;
 }
 
-extern "C" int rand()
-{
-    return scriptedDraw(dealsStarted, drawsMade++);
-}
+extern "C" int rand() { return scriptedDraw(dealsStarted, drawsMade++); }
