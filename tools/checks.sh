@@ -33,3 +33,21 @@ ready_wine_prefix() {
     exit 1
   fi
 }
+
+# check_style WHO: every C++ file of the tree against .clang-format, with
+# clang-format-14 (Debian 12's; the options are its own). The files are git's
+# in a clone, and those outside the build folders in an unpacked tarball.
+check_style() {
+  local who=$1
+  local -a files=()
+  if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$(pwd -P)" ]; then
+    mapfile -d '' files < <(git ls-files -z '*.cpp' '*.h')
+  else
+    mapfile -d '' files < <(find . -path './build*' -prune -o \( -name '*.cpp' -o -name '*.h' \) -print0)
+  fi
+  if ! clang-format-14 --dry-run --Werror "${files[@]}"; then
+    echo "$who: these files are not in the house style; clang-format-14 -i FILE puts one right" >&2
+    exit 1
+  fi
+  echo "$who: ${#files[@]} C++ files in the house style"
+}
