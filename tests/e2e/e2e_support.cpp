@@ -183,6 +183,14 @@ void Game::startGame(PtyGame& game)
     ASSERT_TRUE(game.waitFor(shown::inputIndent));
 }
 
+void Game::winAndWaitForTheAnswer(PtyGame& game)
+{
+    ASSERT_NO_FATAL_FAILURE(startGame(game));
+    game.send("j");
+    ASSERT_TRUE(game.waitFor(shown::winQuestion));
+    ASSERT_TRUE(waitUntilReadingALine(game));
+}
+
 void Game::startFromTheShell(PtyGame& shell, termios& own, pid_t& game)
 {
     ASSERT_TRUE(shell.waitFor("$ "));

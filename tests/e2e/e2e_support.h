@@ -169,6 +169,9 @@ class Game : public testing::Test {
 protected:
     // From launch to the first key wait.
     void startGame(PtyGame& game);
+    // From launch to the win question of the first deal ("j" solves it),
+    // the game waiting for the answer's line.
+    void winAndWaitForTheAnswer(PtyGame& game);
     // From an interactive dash (`interactiveShell()`) to the game's first key
     // wait: `own` is the terminal's mode as the shell had it, `game` the game's process.
     void startFromTheShell(PtyGame& shell, termios& own, pid_t& game);

@@ -98,10 +98,7 @@ TEST_F(Game, StandardInputAtItsEndStillPlaysFromTheKeyboard)
 TEST_F(Game, YesAndEnterStartsTheNextGameAtOnce)
 {
     PtyGame game(scripted());
-    startGame(game);
-    game.send("j");
-    ASSERT_TRUE(game.waitFor(shown::winQuestion));
-    ASSERT_TRUE(waitUntilReadingALine(game));
+    ASSERT_NO_FATAL_FAILURE(winAndWaitForTheAnswer(game));
     game.send("yes\r");
     ASSERT_TRUE(game.waitFor(clearScreen + shown::nextGamePrompt));
     const std::size_t prompt = game.screen().find(shown::nextGamePrompt);
@@ -117,10 +114,7 @@ TEST_F(Game, YesAndEnterStartsTheNextGameAtOnce)
 TEST_F(Game, NoAndEnterEndsTheRunAtOnce)
 {
     PtyGame game(scripted());
-    startGame(game);
-    game.send("j");
-    ASSERT_TRUE(game.waitFor(shown::winQuestion));
-    ASSERT_TRUE(waitUntilReadingALine(game));
+    ASSERT_NO_FATAL_FAILURE(winAndWaitForTheAnswer(game));
     game.send("no\r"); // o and the line end are the ending's two reads
     EXPECT_TRUE(exitedWith(game.waitExit(), 0));
     EXPECT_EQ(game.screen().find(clearScreen, game.screen().find(shown::winQuestion)), std::string::npos);
@@ -129,10 +123,7 @@ TEST_F(Game, NoAndEnterEndsTheRunAtOnce)
 TEST_F(Game, YesssPlaysAgainAndTheLeftoverSAnswersTheNextQuestion)
 {
     PtyGame game(scripted());
-    startGame(game);
-    game.send("j");
-    ASSERT_TRUE(game.waitFor(shown::winQuestion));
-    ASSERT_TRUE(waitUntilReadingALine(game));
+    ASSERT_NO_FATAL_FAILURE(winAndWaitForTheAnswer(game));
     game.send("yesss\r");
     ASSERT_TRUE(game.waitFor(clearScreen + shown::nextGamePrompt));
     const std::size_t prompt = game.screen().find(shown::nextGamePrompt);
@@ -194,10 +185,7 @@ class AChineseAnswer : public Game, public testing::WithParamInterface<TypedLine
 TEST_P(AChineseAnswer, EndsTheRunAtOnce)
 {
     PtyGame game(scripted());
-    startGame(game);
-    game.send("j");
-    ASSERT_TRUE(game.waitFor(shown::winQuestion));
-    ASSERT_TRUE(waitUntilReadingALine(game));
+    ASSERT_NO_FATAL_FAILURE(winAndWaitForTheAnswer(game));
     game.send(GetParam().typed);
     EXPECT_TRUE(exitedWith(game.waitExit(), 0));
 }

@@ -76,10 +76,7 @@ TEST_F(Redraw, AWindowOfUnknownSizeGetsTheBoard)
 TEST_F(Redraw, AResizeAtTheWinQuestionWritesNothing)
 {
     PtyGame game(scripted());
-    startGame(game);
-    game.send("j");
-    ASSERT_TRUE(game.waitFor(shown::winQuestion));
-    ASSERT_TRUE(waitUntilReadingALine(game));
+    ASSERT_NO_FATAL_FAILURE(winAndWaitForTheAnswer(game));
     const std::size_t mark = game.size();
     game.resize(30, 10);
     game.send("y\r");
