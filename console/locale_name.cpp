@@ -22,8 +22,12 @@ std::string folded(std::string_view codeset)
 LocaleCodeset codesetOfLocaleName(std::string_view name)
 {
     const std::size_t dot = name.find('.');
-    std::string_view codeset = dot == std::string_view::npos ? name : name.substr(dot + 1);
-    codeset = codeset.substr(0, codeset.find('@'));
+    const std::string_view codeset = dot == std::string_view::npos ? name : name.substr(dot + 1);
+    return codesetNamed(codeset.substr(0, codeset.find('@')));
+}
+
+LocaleCodeset codesetNamed(std::string_view codeset)
+{
     const std::string key = folded(codeset);
     if (key == "utf8")
         return LocaleCodeset::utf8;

@@ -12,6 +12,10 @@ enum class LocaleCodeset { other, utf8, gbk };
 // GB2312 and EUC-CN read GBK; anything else, or no codeset, reads neither.
 LocaleCodeset codesetOfLocaleName(std::string_view name);
 
+// A codeset by itself, as the C library names a loaded locale's (nl_langinfo),
+// compared the same way.
+LocaleCodeset codesetNamed(std::string_view codeset);
+
 // The name that decides the character type, as POSIX orders them: the first
 // non-empty of LC_ALL, LC_CTYPE and LANG, read through `lookUp` (getenv);
 // empty when none is set.

@@ -45,7 +45,7 @@ LocaleText localeText()
     const std::string saved = std::setlocale(LC_CTYPE, nullptr);
     LocaleText text = LocaleText::asStored;
     if (std::setlocale(LC_CTYPE, "") != nullptr) {
-        text = fromCodeset(codesetOfLocaleName(std::string(".") + nl_langinfo(CODESET)));
+        text = fromCodeset(codesetNamed(nl_langinfo(CODESET)));
         std::setlocale(LC_CTYPE, saved.c_str());
     } else {
         text = fromCodeset(codesetOfLocaleName(

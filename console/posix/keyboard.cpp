@@ -90,8 +90,7 @@ RedrawHandler redrawHandler = nullptr;
 bool waitForAKey()
 {
     for (;;) {
-        const posixTerminal::Redraw due = posixTerminal::takeRedraw();
-        if ((due.resized || due.resumed) && redrawHandler != nullptr)
+        if (posixTerminal::takeRedraw() && redrawHandler != nullptr)
             redrawHandler();
         pollfd ready{keyboard(), POLLIN, 0};
         const int polled = ::ppoll(&ready, 1, nullptr, posixTerminal::keyWaitSignals());
@@ -112,9 +111,10 @@ int readKeyboardByte(unsigned char& byte, int timeoutMs)
         heldStart = heldEnd = 0;
         const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
         for (;;) {
-            if (timeoutMs < 0 && !waitForAKey())
-                return -1;
-            if (timeoutMs >= 0) {
+            if (timeoutMs < 0) {
+                if (!waitForAKey())
+                    return -1;
+            } else {
                 // A signal (a resumed suspend) cuts the wait short: wait out only what is left.
                 pollfd ready{keyboard(), POLLIN, 0};
                 const int polled = ::poll(&ready, 1, msUntil(deadline));

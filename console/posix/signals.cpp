@@ -1,7 +1,7 @@
 // Signals that end or stop the run: the terminal's own mode goes back first.
 #include <cerrno>
 #include <csignal>
-#include <utility>
+#include <initializer_list>
 
 #include <signal.h>
 
@@ -86,28 +86,27 @@ bool mayCatch(int signal)
     return previous.sa_handler == SIG_DFL || (signal == SIGPIPE && previous.sa_handler == SIG_IGN);
 }
 
-volatile std::sig_atomic_t windowChanged = 0;
-volatile std::sig_atomic_t cameBack = 0;
+// A resize and a resume call for the same: the picture again, fitted to the
+// window as it is now.
+volatile std::sig_atomic_t redrawDue = 0;
 sigset_t redrawSignals;
 sigset_t keyWaitMask;
 bool catchingRedraws = false;
 
-void noteResize(int) { windowChanged = 1; }
-void noteResume(int) { cameBack = 1; }
+void noteRedraw(int) { redrawDue = 1; }
 
 } // namespace
 
 void catchRedrawSignals()
 {
     struct sigaction note {};
+    note.sa_handler = noteRedraw;
     note.sa_flags = SA_RESTART; // reads other than the key wait's go on as if nothing happened
     sigemptyset(&note.sa_mask);
     sigemptyset(&redrawSignals);
-    for (const auto& [signal, handler] : {std::pair{SIGWINCH, &noteResize}, std::pair{SIGCONT, &noteResume}}) {
-        note.sa_handler = handler;
+    for (int signal : {SIGWINCH, SIGCONT})
         if (mayCatch(signal) && ::sigaction(signal, &note, nullptr) == 0)
             sigaddset(&redrawSignals, signal);
-    }
     ::sigprocmask(SIG_BLOCK, &redrawSignals, &keyWaitMask);
     sigdelset(&keyWaitMask, SIGWINCH);
     sigdelset(&keyWaitMask, SIGCONT);
@@ -116,13 +115,10 @@ void catchRedrawSignals()
 
 const sigset_t* keyWaitSignals() { return catchingRedraws ? &keyWaitMask : nullptr; }
 
-Redraw takeRedraw()
+bool takeRedraw()
 {
-    Redraw due;
-    due.resized = windowChanged != 0;
-    due.resumed = cameBack != 0;
-    windowChanged = 0;
-    cameBack = 0;
+    const bool due = redrawDue != 0;
+    redrawDue = 0;
     return due;
 }
 

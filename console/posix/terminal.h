@@ -35,15 +35,11 @@ void installSignalHandlers();
 // from a stop. The two signals are only noted, and held back but while the
 // game waits for a key, so that they wake that wait and nothing else: a line
 // read, or a pass being drawn, goes on as if nothing had happened.
-struct Redraw {
-    bool resized = false;
-    bool resumed = false;
-};
 void catchRedrawSignals();
 // The signal mask for the key wait's ppoll: the two let through.
 const sigset_t* keyWaitSignals();
-// What was noted since the last call.
-Redraw takeRedraw();
+// Whether either was noted since the last call.
+bool takeRedraw();
 // Forgets what was noted or is held back: a new game draws afresh anyway.
 void dropRedraws();
 
