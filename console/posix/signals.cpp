@@ -1,7 +1,6 @@
 // Signals that end or stop the run: the terminal's own mode goes back first.
 #include <cerrno>
 #include <csignal>
-#include <initializer_list>
 
 #include <signal.h>
 
@@ -112,9 +111,13 @@ void catchRedrawSignals()
     note.sa_handler = noteRedraw;
     note.sa_flags = SA_RESTART; // reads and writes go on as if nothing happened
     sigemptyset(&note.sa_mask);
-    for (int signal : {SIGWINCH, SIGCONT})
-        if (mayCatch(signal))
-            ::sigaction(signal, &note, nullptr);
+    // SIGWINCH is the terminals' own, beyond POSIX with XSI: caught where the system names it.
+#ifdef SIGWINCH
+    if (mayCatch(SIGWINCH))
+        ::sigaction(SIGWINCH, &note, nullptr);
+#endif
+    if (mayCatch(SIGCONT))
+        ::sigaction(SIGCONT, &note, nullptr);
 }
 
 int redrawWake() { return wakeEnds[0]; }
