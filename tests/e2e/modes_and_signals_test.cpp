@@ -16,6 +16,24 @@
 
 namespace {
 
+// A signal's name, as kill -l gives it, for a case's: the C library's own
+// (sigabbrev_np) is glibc's alone.
+std::string signalName(int signal)
+{
+    const struct {
+        int number;
+        const char* name;
+    } names[] = {
+        {SIGINT, "INT"},   {SIGTERM, "TERM"}, {SIGHUP, "HUP"},   {SIGQUIT, "QUIT"}, {SIGALRM, "ALRM"},
+        {SIGUSR2, "USR2"}, {SIGABRT, "ABRT"}, {SIGSEGV, "SEGV"}, {SIGBUS, "BUS"},   {SIGFPE, "FPE"},
+        {SIGILL, "ILL"},   {SIGTRAP, "TRAP"}, {SIGSYS, "SYS"},
+    };
+    for (const auto& entry : names)
+        if (entry.number == signal)
+            return entry.name;
+    return "SIG" + std::to_string(signal);
+}
+
 class KilledGame : public Game, public testing::WithParamInterface<int> {};
 
 TEST_P(KilledGame, LeavesTheTerminalAsItFoundIt)
@@ -42,7 +60,7 @@ TEST_P(KilledGame, LeavesTheTerminalAsItFoundIt)
 INSTANTIATE_TEST_SUITE_P(Signals, KilledGame,
                          testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR2, SIGABRT, SIGSEGV, SIGBUS,
                                          SIGFPE, SIGILL, SIGTRAP, SIGSYS),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+                         [](const auto& info) { return signalName(info.param); });
 
 // A stack overflow is a crash that a handler on the crashed stack could not
 // survive: the terminal is restored all the same, and the run ends by SIGSEGV.
