@@ -34,17 +34,24 @@ std::size_t fakeIconv(FakeConverter* converter, Input** in, std::size_t* inLeft,
     return *inLeft == 0 ? 0 : static_cast<std::size_t>(-1);
 }
 
-// The input's element type as iconv is declared: `char` or `const char`.
-template <typename Input>
+// The two declarations of iconv's input.
+struct CharInput {
+    using Input = char;
+};
+struct ConstCharInput {
+    using Input = const char;
+};
+
+template <typename Declaration>
 class IconvInput : public testing::Test {
 protected:
     std::size_t convert(FakeConverter& converter, const char** in, std::size_t* inLeft, char** out,
                         std::size_t* outLeft)
     {
-        return convertInput(&fakeIconv<Input>, &converter, in, inLeft, out, outLeft);
+        return convertInput(&fakeIconv<typename Declaration::Input>, &converter, in, inLeft, out, outLeft);
     }
 };
-using Declarations = testing::Types<char, const char>;
+using Declarations = testing::Types<CharInput, ConstCharInput>;
 TYPED_TEST_SUITE(IconvInput, Declarations);
 
 TYPED_TEST(IconvInput, ConvertsTheWholeInputAndMovesTheCallersPointers)
