@@ -25,8 +25,15 @@ set(TAVRELIN_ZIG "${TAVRELIN_ZIG}" CACHE FILEPATH "Zig 0.11.0, the cross compile
 # The checks of the compiler build projects of their own, which read this file again.
 list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES TAVRELIN_ZIG TAVRELIN_ZIG_TARGET)
 
-set(CMAKE_CXX_COMPILER "${TAVRELIN_ZIG}" c++ -target ${TAVRELIN_ZIG_TARGET})
-set(CMAKE_C_COMPILER "${TAVRELIN_ZIG}" cc -target ${TAVRELIN_ZIG_TARGET})
+set(CMAKE_CXX_COMPILER "${TAVRELIN_ZIG}" c++)
+set(CMAKE_C_COMPILER "${TAVRELIN_ZIG}" cc) # GoogleTest's project enables C
+set(CMAKE_CXX_COMPILER_TARGET ${TAVRELIN_ZIG_TARGET})
+set(CMAKE_C_COMPILER_TARGET ${TAVRELIN_ZIG_TARGET})
+# Zig builds the C library and libc++ for each target, its mode (debug or
+# release) and its flags the first time a program links with them: minutes.
+# CMake's checks of the compiler only compile, so that only the build's own
+# flags (Release) ever need them.
+set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 # Archives for any target: Debian's ar and ranlib know only ELF.
 set(CMAKE_CXX_ARCHIVE_CREATE "\"${TAVRELIN_ZIG}\" ar qc <TARGET> <LINK_FLAGS> <OBJECTS>")
 set(CMAKE_CXX_ARCHIVE_APPEND "\"${TAVRELIN_ZIG}\" ar q <TARGET> <LINK_FLAGS> <OBJECTS>")
