@@ -1,6 +1,7 @@
 # What the macOS builds share: Zig's macOS headers and libSystem, and libiconv as macOS keeps it, a library of its own.
 # Built here, never run: these builds show that the game compiles and links for macOS.
 include(${CMAKE_CURRENT_LIST_DIR}/zig.cmake)
+set(CMAKE_USER_MAKE_RULES_OVERRIDE ${CMAKE_CURRENT_LIST_DIR}/zig-macos-rules.cmake)
 
 # libiconv is /usr/lib/libiconv.2.dylib on every Mac. Zig brings its header
 # but not the library: the link takes a stub that lists the library's
