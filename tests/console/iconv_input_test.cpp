@@ -34,27 +34,15 @@ std::size_t fakeIconv(FakeConverter* converter, Input** in, std::size_t* inLeft,
     return *inLeft == 0 ? 0 : static_cast<std::size_t>(-1);
 }
 
-// The two declarations of iconv's input.
-struct CharInput {
-    using Input = char;
-};
-struct ConstCharInput {
-    using Input = const char;
-};
+// Each case runs with both declarations: Input is `char` or `const char`.
+template <typename Input>
+std::size_t convert(FakeConverter& converter, const char** in, std::size_t* inLeft, char** out, std::size_t* outLeft)
+{
+    return convertInput(&fakeIconv<Input>, &converter, in, inLeft, out, outLeft);
+}
 
-template <typename Declaration>
-class IconvInput : public testing::Test {
-protected:
-    std::size_t convert(FakeConverter& converter, const char** in, std::size_t* inLeft, char** out,
-                        std::size_t* outLeft)
-    {
-        return convertInput(&fakeIconv<typename Declaration::Input>, &converter, in, inLeft, out, outLeft);
-    }
-};
-using Declarations = testing::Types<CharInput, ConstCharInput>;
-TYPED_TEST_SUITE(IconvInput, Declarations);
-
-TYPED_TEST(IconvInput, ConvertsTheWholeInputAndMovesTheCallersPointers)
+template <typename Input>
+void expectTheWholeInputConverted()
 {
     FakeConverter converter;
     const std::string text = "step:12";
@@ -64,17 +52,15 @@ TYPED_TEST(IconvInput, ConvertsTheWholeInputAndMovesTheCallersPointers)
     char* out = buffer;
     std::size_t outLeft = sizeof buffer;
 
-    EXPECT_EQ(this->convert(converter, &in, &inLeft, &out, &outLeft), 0u);
+    EXPECT_EQ(convert<Input>(converter, &in, &inLeft, &out, &outLeft), 0u);
     EXPECT_EQ(std::string(buffer, out), "STEP:12");
     EXPECT_EQ(in, text.data() + text.size());
     EXPECT_EQ(inLeft, 0u);
     EXPECT_EQ(outLeft, sizeof buffer - text.size());
 }
 
-// A conversion cut short (a full output buffer, or a converter that takes a
-// few bytes at a time) leaves the caller's pointers where it stopped, so that
-// the next call goes on from there.
-TYPED_TEST(IconvInput, ACallCutShortGoesOnFromWhereItStopped)
+template <typename Input>
+void expectACallCutShortToGoOn()
 {
     FakeConverter converter{3};
     const std::string text = "abcdefgh";
@@ -84,10 +70,10 @@ TYPED_TEST(IconvInput, ACallCutShortGoesOnFromWhereItStopped)
     char* out = buffer;
     std::size_t outLeft = sizeof buffer;
 
-    EXPECT_EQ(this->convert(converter, &in, &inLeft, &out, &outLeft), static_cast<std::size_t>(-1));
+    EXPECT_EQ(convert<Input>(converter, &in, &inLeft, &out, &outLeft), static_cast<std::size_t>(-1));
     EXPECT_EQ(in, text.data() + 3);
     EXPECT_EQ(inLeft, 5u);
-    EXPECT_EQ(this->convert(converter, &in, &inLeft, &out, &outLeft), static_cast<std::size_t>(-1));
+    EXPECT_EQ(convert<Input>(converter, &in, &inLeft, &out, &outLeft), static_cast<std::size_t>(-1));
     EXPECT_EQ(in, text.data() + 5) << "the output had room for two more";
     EXPECT_EQ(outLeft, 0u);
     EXPECT_EQ(std::string(buffer, out), "ABCDE");
@@ -95,9 +81,36 @@ TYPED_TEST(IconvInput, ACallCutShortGoesOnFromWhereItStopped)
     char more[8] = {};
     out = more;
     outLeft = sizeof more;
-    EXPECT_EQ(this->convert(converter, &in, &inLeft, &out, &outLeft), 0u);
+    EXPECT_EQ(convert<Input>(converter, &in, &inLeft, &out, &outLeft), 0u);
     EXPECT_EQ(std::string(more, out), "FGH");
     EXPECT_EQ(inLeft, 0u);
+}
+
+TEST(IconvInput, ConvertsTheWholeInputAndMovesTheCallersPointers)
+{
+    {
+        SCOPED_TRACE("iconv(iconv_t, char**, ...)");
+        expectTheWholeInputConverted<char>();
+    }
+    {
+        SCOPED_TRACE("iconv(iconv_t, const char**, ...), as NetBSD declares it");
+        expectTheWholeInputConverted<const char>();
+    }
+}
+
+// A conversion cut short (a full output buffer, or a converter that takes a
+// few bytes at a time) leaves the caller's pointers where it stopped, so that
+// the next call goes on from there.
+TEST(IconvInput, ACallCutShortGoesOnFromWhereItStopped)
+{
+    {
+        SCOPED_TRACE("iconv(iconv_t, char**, ...)");
+        expectACallCutShortToGoOn<char>();
+    }
+    {
+        SCOPED_TRACE("iconv(iconv_t, const char**, ...), as NetBSD declares it");
+        expectACallCutShortToGoOn<const char>();
+    }
 }
 
 } // namespace
