@@ -1,6 +1,8 @@
 // The real game on a pseudo-terminal: the terminal's modes through kills, crashes, stops, Ctrl+C and hang-ups.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/select.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +15,24 @@
 #include "pty/pty_game.h"
 
 namespace {
+
+// A signal's name, as kill -l gives it, for a case's: the C library's own
+// (sigabbrev_np) is glibc's alone.
+std::string signalName(int signal)
+{
+    const struct {
+        int number;
+        const char* name;
+    } names[] = {
+        {SIGINT, "INT"},   {SIGTERM, "TERM"}, {SIGHUP, "HUP"},   {SIGQUIT, "QUIT"}, {SIGALRM, "ALRM"},
+        {SIGUSR2, "USR2"}, {SIGABRT, "ABRT"}, {SIGSEGV, "SEGV"}, {SIGBUS, "BUS"},   {SIGFPE, "FPE"},
+        {SIGILL, "ILL"},   {SIGTRAP, "TRAP"}, {SIGSYS, "SYS"},
+    };
+    for (const auto& entry : names)
+        if (entry.number == signal)
+            return entry.name;
+    return "SIG" + std::to_string(signal);
+}
 
 class KilledGame : public Game, public testing::WithParamInterface<int> {};
 
@@ -40,7 +60,7 @@ TEST_P(KilledGame, LeavesTheTerminalAsItFoundIt)
 INSTANTIATE_TEST_SUITE_P(Signals, KilledGame,
                          testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR2, SIGABRT, SIGSEGV, SIGBUS,
                                          SIGFPE, SIGILL, SIGTRAP, SIGSYS),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+                         [](const auto& info) { return signalName(info.param); });
 
 // A stack overflow is a crash that a handler on the crashed stack could not
 // survive: the terminal is restored all the same, and the run ends by SIGSEGV.
@@ -137,6 +157,48 @@ TEST(NoTerminal, EndsWithStatusOneAndSaysWhy)
     EXPECT_EQ(countOf(out, shown::keyHelp), 1) << "one pass, then the end: no redrawing loop";
     EXPECT_EQ(out.find(clearScreen), std::string::npos) << "no clearing when output is not a terminal";
 }
+
+// A parent that left a thousand descriptors open: the keyboard, or the pipe
+// that wakes its wait beside it, lands at or past FD_SETSIZE, where select
+// cannot watch it. The run says so, once, and ends as without a keyboard,
+// the terminal as it found it; it never writes past the end of a set.
+struct CrowdedCase {
+    const char* name;
+    int firstFreeDescriptor;
+    const char* locale;
+};
+
+class CrowdedDescriptors : public Game, public testing::WithParamInterface<CrowdedCase> {};
+
+TEST_P(CrowdedDescriptors, EndAsWithoutAKeyboardAndSayWhy)
+{
+    rlimit files{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    if (files.rlim_max != RLIM_INFINITY && files.rlim_max < FD_SETSIZE + 16)
+        GTEST_SKIP() << "the limit on open files stays below FD_SETSIZE here";
+    PtyGame::Options options = scripted(GetParam().locale);
+    options.firstFreeDescriptor = GetParam().firstFreeDescriptor;
+    PtyGame game(options);
+    ASSERT_TRUE(game.waitFor("...")); // the start prompt, in either locale
+    const termios own = game.terminalMode();
+    game.send("\r");
+    EXPECT_TRUE(exitedWith(game.waitExit(), 1));
+    game.drain(100);
+    EXPECT_EQ(countOf(game.screen(), "beyond select's FD_SETSIZE"), 1) << game.screen();
+    EXPECT_NE(game.screen().find("terminal keyboard"), std::string::npos);
+    const termios after = game.terminalMode();
+    EXPECT_EQ(after.c_lflag, own.c_lflag);
+    EXPECT_EQ(after.c_iflag, own.c_iflag);
+    EXPECT_EQ(after.c_oflag, own.c_oflag);
+}
+
+// The key wait meets it first in the C locale; in a UTF-8 one the wait for
+// the width answer does, and the key wait after it says nothing more.
+INSTANTIATE_TEST_SUITE_P(Descriptors, CrowdedDescriptors,
+                         testing::Values(CrowdedCase{"KeyboardPastTheSet", FD_SETSIZE, "C"},
+                                         CrowdedCase{"WakePipePastTheSet", FD_SETSIZE - 1, "C"},
+                                         CrowdedCase{"KeyboardPastTheSetAtTheWidthQuestion", FD_SETSIZE, "C.UTF-8"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The terminal hung up while a key is awaited: the run ends, by the signal
 // or, when the hang-up is ignored (nohup), with status 1; never spinning.

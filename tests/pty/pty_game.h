@@ -19,6 +19,10 @@ public:
         std::string pipedInput;
         bool ignoreHangUp = false; // started as nohup would start it
         bool outputToPipe = false; // standard output a pipe the test reads
+        // Descriptors 3 up to this one taken (on /dev/null) when the program
+        // starts, as a parent that leaves many open would; the limit on open
+        // files raised as far as it goes. 0: as the test's own are.
+        int firstFreeDescriptor = 0;
         int rows = 40;
         int columns = 120;
     };
