@@ -3,7 +3,6 @@
 // mode is as it was. Set TAVRELIN_ARM64_GAME to the game (build-musl-arm64/tests/tavrelin_scripted) to run it.
 #include <signal.h>
 #include <sys/ioctl.h>
-#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,6 +19,7 @@
 #include "pty/pty_game.h"
 #include "support/columns.h"
 #include "support/gbk_text.h"
+#include "support/select_call.h"
 
 namespace {
 
@@ -49,8 +49,8 @@ std::vector<std::string> alignedBoard(const std::string& screen, std::size_t cle
     return lines;
 }
 
-// The system call the emulator is blocked in; qemu-user waits for the game's
-// select (or poll) with its own pselect6 (or ppoll).
+// The system call the emulator is blocked in: qemu-user makes the game's
+// select (pselect6 on arm64) a pselect6 of its own.
 long blockedIn(pid_t pid)
 {
     std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
@@ -71,7 +71,7 @@ bool waitUntilEmulatedGameWaitsForAKey(PtyGame& game)
             ::close(terminal);
         }
         const long call = blockedIn(game.pid());
-        if (!(game.terminalMode().c_lflag & (ECHO | ISIG)) && typed == 0 && (call == SYS_pselect6 || call == SYS_ppoll))
+        if (!(game.terminalMode().c_lflag & (ECHO | ISIG)) && typed == 0 && isSelectCall(call))
             return true;
         game.readSome(10); // keeps the terminal drained while it waits
     }
