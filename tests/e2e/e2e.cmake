@@ -1,4 +1,4 @@
-# The end-to-end tests (Linux): the game with a known deal on a pseudo-terminal, their GBK locale, the Wine smoke test.
+# The end-to-end tests (Linux): the game with a known deal on a pseudo-terminal, their GBK locale, the Wine and qemu smoke tests.
 
 # The game with a known deal, for the end-to-end tests.
 add_executable(tavrelin_scripted ${PROJECT_SOURCE_DIR}/flow/main.cpp support/scripted_rand.cpp)
@@ -13,6 +13,13 @@ target_link_libraries(tavrelin_scripted_refusing PRIVATE tavrelin_flow tavrelin_
 add_executable(tavrelin_scripted_overflowing ${PROJECT_SOURCE_DIR}/flow/main.cpp support/scripted_rand.cpp
   support/overflow_on_usr1.cpp)
 target_link_libraries(tavrelin_scripted_overflowing PRIVATE tavrelin_flow tavrelin_console)
+
+# A cross build stops at the games: the end-to-end suite runs on this machine,
+# built natively, and drives another build's games through TAVRELIN_E2E_GAMES
+# (the test preset musl-x86_64-e2e).
+if(CMAKE_CROSSCOMPILING)
+  return()
+endif()
 
 # The real game on a pseudo-terminal, one file per concern around the helpers they share.
 add_executable(e2e_tests
@@ -55,3 +62,12 @@ target_include_directories(wine_smoke_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(wine_smoke_test PRIVATE tavrelin_warnings tavrelin_pty GTest::gtest GTest::gtest_main)
 add_test(NAME wine_smoke COMMAND wine_smoke_test)
 set_tests_properties(wine_smoke PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" TIMEOUT 300)
+
+# The static arm64 build's smoke test, run under qemu-user on a pseudo-terminal;
+# it skips unless TAVRELIN_ARM64_GAME names the known-deal game built for arm64
+# (the test preset musl-arm64-smoke).
+add_executable(qemu_smoke_test e2e/qemu_smoke_test.cpp)
+target_include_directories(qemu_smoke_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(qemu_smoke_test PRIVATE tavrelin_console_common tavrelin_pty GTest::gtest GTest::gtest_main)
+add_test(NAME qemu_smoke COMMAND qemu_smoke_test)
+set_tests_properties(qemu_smoke PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" TIMEOUT 120)

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 
 #include "support/select_call.h"
@@ -50,10 +51,19 @@ int typedWaiting(const PtyGame& game)
 
 } // namespace
 
+std::string knownDealGame(const char* builtHere)
+{
+    const char* folder = std::getenv("TAVRELIN_E2E_GAMES");
+    if (folder == nullptr || *folder == '\0')
+        return builtHere;
+    const std::string path = builtHere;
+    return folder + path.substr(path.rfind('/'));
+}
+
 PtyGame::Options scripted(const char* locale)
 {
     PtyGame::Options options;
-    options.binary = TAVRELIN_SCRIPTED_BINARY;
+    options.binary = knownDealGame(TAVRELIN_SCRIPTED_BINARY);
     options.environment = {std::string("LC_ALL=") + locale, "TERM=xterm"};
     return options;
 }
@@ -202,7 +212,7 @@ void Game::startFromTheShell(PtyGame& shell, termios& own, pid_t& game)
 {
     ASSERT_TRUE(shell.waitFor("$ "));
     own = shell.terminalMode();
-    shell.send(std::string(TAVRELIN_SCRIPTED_BINARY) + "\r");
+    shell.send(knownDealGame(TAVRELIN_SCRIPTED_BINARY) + "\r");
     ASSERT_TRUE(shell.waitFor(shown::startPrompt));
     shell.send("\r");
     ASSERT_TRUE(shell.waitFor(shown::inputIndent));

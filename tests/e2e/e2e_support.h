@@ -117,6 +117,11 @@ inline const std::string cursorQuestion = "\x1b[6n";
 inline const std::string dealtPass =
     clearScreen + shown::dealtBoard + "\n" + shown::keyHelp + "\n" + shown::inputIndent;
 
+// A known-deal game (TAVRELIN_SCRIPTED_BINARY...): the one this build made, or
+// where the environment's TAVRELIN_E2E_GAMES names a folder, the game of the
+// same name there: so the suite, built here, tests another build of the game
+// (the static musl one).
+std::string knownDealGame(const char* builtHere);
 // The game built with a known deal: every deal is one "j" from solved.
 PtyGame::Options scripted(const char* locale = "C");
 // An interactive dash, for the tests that stop the game: stopping needs a

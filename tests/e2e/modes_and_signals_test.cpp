@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(Signals, KilledGame,
 TEST_F(Game, AStackOverflowLeavesTheTerminalAsItFoundIt)
 {
     PtyGame::Options options = scripted();
-    options.binary = TAVRELIN_OVERFLOWING_BINARY;
+    options.binary = knownDealGame(TAVRELIN_OVERFLOWING_BINARY);
     options.environment.push_back("ASAN_OPTIONS=handle_segv=0:detect_stack_use_after_return=0");
     PtyGame game(options);
     ASSERT_TRUE(game.waitFor(shown::startPrompt));
@@ -126,6 +126,7 @@ TEST(NoTerminal, EndsWithStatusOneAndSaysWhy)
     int outPipe[2], errPipe[2];
     ASSERT_EQ(::pipe(outPipe), 0);
     ASSERT_EQ(::pipe(errPipe), 0);
+    const std::string game = knownDealGame(TAVRELIN_SCRIPTED_BINARY);
     const pid_t pid = ::fork();
     if (pid == 0) {
         ::setsid(); // no controlling terminal, so no keyboard
@@ -134,7 +135,7 @@ TEST(NoTerminal, EndsWithStatusOneAndSaysWhy)
         ::dup2(outPipe[1], STDOUT_FILENO);
         ::dup2(errPipe[1], STDERR_FILENO);
         char* const environment[] = {const_cast<char*>("LC_ALL=C"), nullptr};
-        ::execle(TAVRELIN_SCRIPTED_BINARY, TAVRELIN_SCRIPTED_BINARY, static_cast<char*>(nullptr), environment);
+        ::execle(game.c_str(), game.c_str(), static_cast<char*>(nullptr), environment);
         ::_exit(127);
     }
     ::close(outPipe[1]);

@@ -90,7 +90,7 @@ TEST_F(Game, WithInputFromAFileWhatTheGameDidNotReadStaysForTheScript)
     ::close(fd);
     PtyGame::Options options = scripted();
     options.binary = "/bin/sh";
-    options.arguments = {"-c", "\"$0\"; cat", TAVRELIN_SCRIPTED_BINARY};
+    options.arguments = {"-c", "\"$0\"; cat", knownDealGame(TAVRELIN_SCRIPTED_BINARY)};
     options.inputFile = path;
     PtyGame game(options);
     ASSERT_TRUE(game.waitFor(shown::inputIndent));

@@ -111,7 +111,7 @@ TEST_F(Game, WithInputFromAPipeKeysTypedAheadOfTheQuestionStayKeys)
 TEST_F(Game, WhereTheKernelRefusesThemTypedAheadKeysWaitForTheNextGame)
 {
     PtyGame::Options options = scripted();
-    options.binary = TAVRELIN_REFUSING_BINARY;
+    options.binary = knownDealGame(TAVRELIN_REFUSING_BINARY);
     PtyGame game(options);
     startGame(game);
     game.send("jy");

@@ -1,0 +1,5 @@
+# macOS on Apple silicon: compiled and linked with Zig (cmake/zig-macos.cmake), not run.
+set(CMAKE_SYSTEM_NAME Darwin)
+set(CMAKE_SYSTEM_PROCESSOR arm64)
+set(TAVRELIN_ZIG_TARGET aarch64-macos)
+include(${CMAKE_CURRENT_LIST_DIR}/zig-macos.cmake)
