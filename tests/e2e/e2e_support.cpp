@@ -129,15 +129,17 @@ bool echoGoesOff(const PtyGame& game)
     return !(game.terminalMode().c_lflag & ECHO);
 }
 
-bool waitUntilWaitingForAKey(PtyGame& game)
+bool waitUntilWaitingForAKey(PtyGame& game) { return waitUntilWaitingForAKey(game, game.pid()); }
+
+bool waitUntilWaitingForAKey(PtyGame& terminal, pid_t game)
 {
-    for (int i = 0; i < 500 && game.running(); ++i) {
+    for (int i = 0; i < 500 && terminal.running(); ++i) {
         // The wait for the rest of an escape sequence is a poll with a time
         // limit; the wait for a key has none, and lets the redraw signals in.
-        if (!(game.terminalMode().c_lflag & (ECHO | ISIG)) && blockedIn(game.pid()).number == SYS_ppoll &&
-            typedWaiting(game) == 0)
+        if (!(terminal.terminalMode().c_lflag & (ECHO | ISIG)) && blockedIn(game).number == SYS_ppoll &&
+            typedWaiting(terminal) == 0)
             return true;
-        game.readSome(10); // keeps the terminal drained while it waits
+        terminal.readSome(10); // keeps the terminal drained while it waits
     }
     return false;
 }
@@ -206,4 +208,6 @@ void Game::startFromTheShell(PtyGame& shell, termios& own, pid_t& game)
         children;
     ASSERT_FALSE(children.empty()) << "the shell started the game";
     game = static_cast<pid_t>(std::stol(children));
+    // Stopped before, the game would go on drawing once continued.
+    ASSERT_TRUE(waitUntilWaitingForAKey(shell, game));
 }

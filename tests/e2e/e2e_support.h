@@ -155,6 +155,8 @@ bool echoGoesOff(const PtyGame& game);
 // wait for the keyboard, the terminal in the key wait's mode (no echo, Ctrl+C a
 // key), every byte typed taken, and none held for the rest of an escape sequence.
 bool waitUntilWaitingForAKey(PtyGame& game);
+// The same for a game that a shell on the terminal started.
+bool waitUntilWaitingForAKey(PtyGame& terminal, pid_t game);
 // Waits until the game waits for a line: blocked reading standard input, the
 // terminal in its own line mode (echo on), and no whole line typed that it has
 // not taken. False if it ends or goes on instead.
@@ -172,7 +174,8 @@ protected:
     // From launch to the win question of the first deal ("j" solves it),
     // the game waiting for the answer's line.
     void winAndWaitForTheAnswer(PtyGame& game);
-    // From an interactive dash (`interactiveShell()`) to the game's first key
-    // wait: `own` is the terminal's mode as the shell had it, `game` the game's process.
+    // From an interactive dash (`interactiveShell()`) to the game waiting for
+    // its first key: `own` is the terminal's mode as the shell had it, `game`
+    // the game's process.
     void startFromTheShell(PtyGame& shell, termios& own, pid_t& game);
 };

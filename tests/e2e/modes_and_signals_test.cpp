@@ -14,9 +14,17 @@
 
 namespace {
 
-class KilledGame : public Game, public testing::WithParamInterface<int> {};
+// A signal, by the name the shell's kill takes.
+struct SignalCase {
+    const char* name;
+    int signal;
+};
 
-TEST_P(KilledGame, LeavesTheTerminalAsItFoundIt)
+std::string nameOf(const testing::TestParamInfo<SignalCase>& info) { return info.param.name; }
+
+class KilledGame : public Game, public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(KilledGame, LeavesTheTerminalAsItFoundItAndEndsByTheSignal)
 {
     PtyGame::Options options = scripted();
     // Under the sanitizers the game's own crash handlers are the ones tested.
@@ -28,19 +36,28 @@ TEST_P(KilledGame, LeavesTheTerminalAsItFoundIt)
     ASSERT_TRUE(game.waitFor(shown::inputIndent));
     ASSERT_TRUE(echoGoesOff(game)) << "waiting for a key without echo";
 
-    ::kill(game.pid(), GetParam());
-    EXPECT_TRUE(killedBy(game.waitExit(), GetParam()));
+    ::kill(game.pid(), GetParam().signal);
+    EXPECT_TRUE(killedBy(game.waitExit(), GetParam().signal));
     const termios after = game.terminalMode();
     EXPECT_EQ(after.c_lflag, own.c_lflag);
     EXPECT_EQ(after.c_iflag, own.c_iflag);
     EXPECT_EQ(after.c_oflag, own.c_oflag);
 }
 
-// Kills, and crashes: a crash ends the run by its own signal all the same.
-INSTANTIATE_TEST_SUITE_P(Signals, KilledGame,
-                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR2, SIGABRT, SIGSEGV, SIGBUS,
-                                         SIGFPE, SIGILL, SIGTRAP, SIGSYS),
-                         [](const auto& info) { return std::string(sigabbrev_np(info.param)); });
+// Kills; those that end a run by default though nobody sends them to a game
+// (a power failure, a coprocessor's fault, a real-time signal); and crashes,
+// which end the run by their own signal all the same.
+INSTANTIATE_TEST_SUITE_P(
+    Signals, KilledGame,
+    testing::Values(SignalCase{"INT", SIGINT}, SignalCase{"TERM", SIGTERM}, SignalCase{"HUP", SIGHUP},
+                    SignalCase{"QUIT", SIGQUIT}, SignalCase{"ALRM", SIGALRM}, SignalCase{"USR2", SIGUSR2},
+                    SignalCase{"VTALRM", SIGVTALRM}, SignalCase{"XCPU", SIGXCPU}, SignalCase{"PWR", SIGPWR},
+                    SignalCase{"STKFLT", SIGSTKFLT}, SignalCase{"IO", SIGIO}, SignalCase{"RTMIN", SIGRTMIN},
+                    SignalCase{"RTMIN_plus_5", SIGRTMIN + 5}, SignalCase{"RTMAX", SIGRTMAX},
+                    SignalCase{"ABRT", SIGABRT}, SignalCase{"SEGV", SIGSEGV}, SignalCase{"BUS", SIGBUS},
+                    SignalCase{"FPE", SIGFPE}, SignalCase{"ILL", SIGILL}, SignalCase{"TRAP", SIGTRAP},
+                    SignalCase{"SYS", SIGSYS}),
+    nameOf);
 
 // A stack overflow is a crash that a handler on the crashed stack could not
 // survive: the terminal is restored all the same, and the run ends by SIGSEGV.
@@ -64,14 +81,18 @@ TEST_F(Game, AStackOverflowLeavesTheTerminalAsItFoundIt)
     EXPECT_EQ(after.c_oflag, own.c_oflag);
 }
 
-TEST_F(Game, SuspendGivesTheTerminalBackAndResumeTakesItAgain)
+// Ctrl+Z, and the stops a job gets for reading or switching the terminal's
+// mode from the background, stop the game alike.
+class StoppedGame : public Game, public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(StoppedGame, GivesTheTerminalBackAndTakesItAgainInTheForeground)
 {
     PtyGame shell(interactiveShell());
     termios own{};
     pid_t game = -1;
     ASSERT_NO_FATAL_FAILURE(startFromTheShell(shell, own, game));
 
-    ::kill(game, SIGTSTP);
+    ::kill(game, GetParam().signal);
     ASSERT_TRUE(waitForProcessState(game, 'T'));
     EXPECT_EQ(shell.terminalMode().c_lflag, own.c_lflag);
     EXPECT_EQ(shell.terminalMode().c_iflag, own.c_iflag);
@@ -89,6 +110,59 @@ TEST_F(Game, SuspendGivesTheTerminalBackAndResumeTakesItAgain)
     shell.send("j");
     EXPECT_TRUE(shell.waitFor(shown::winQuestion, mark));
     EXPECT_EQ(countOf(shell.screen().substr(mark), clearScreen), 1) << "redrawn once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, StoppedGame,
+                         testing::Values(SignalCase{"TSTP", SIGTSTP}, SignalCase{"TTIN", SIGTTIN},
+                                         SignalCase{"TTOU", SIGTTOU}),
+                         nameOf);
+
+// Ctrl+Z where the terminal's own mode lets it through: the terminal sends
+// the stop, as it sends those for a read from the background, and it stops.
+TEST_F(Game, CtrlZAtTheWinQuestionStopsTheGame)
+{
+    PtyGame shell(interactiveShell());
+    termios own{};
+    pid_t game = -1;
+    ASSERT_NO_FATAL_FAILURE(startFromTheShell(shell, own, game));
+    shell.send("j");
+    ASSERT_TRUE(shell.waitFor(shown::winQuestion));
+    for (int i = 0; i < 200 && (shell.terminalMode().c_lflag & ECHO) == 0; ++i)
+        shell.readSome(5);
+    ASSERT_TRUE(shell.terminalMode().c_lflag & ISIG) << "the line read's mode";
+
+    shell.send("\x1a");
+    ASSERT_TRUE(waitForProcessState(game, 'T'));
+    shell.send("fg\r");
+    ASSERT_TRUE(waitForProcessState(game, 'S'));
+    shell.send("n\r\r");
+    EXPECT_TRUE(shell.waitFor("$ ", shell.screen().rfind("fg"))) << "the run ended after the answer";
+}
+
+// Continued in the background, the game leaves the shell's mode on the
+// terminal: it is not the game's until the game is in the foreground again.
+TEST_F(Game, ContinuedInTheBackgroundLeavesTheShellsModeAlone)
+{
+    PtyGame shell(interactiveShell());
+    termios own{};
+    pid_t game = -1;
+    ASSERT_NO_FATAL_FAILURE(startFromTheShell(shell, own, game));
+    ::kill(game, SIGTSTP);
+    ASSERT_TRUE(waitForProcessState(game, 'T'));
+
+    shell.send("bg\r");
+    // Sleeping again: back in its wait for a key, having done all it does on a resume.
+    ASSERT_TRUE(waitForProcessState(game, 'S'));
+    EXPECT_EQ(shell.terminalMode().c_lflag, own.c_lflag);
+    EXPECT_EQ(shell.terminalMode().c_iflag, own.c_iflag);
+
+    const std::size_t mark = shell.size();
+    shell.send("fg\r");
+    EXPECT_TRUE(echoGoesOff(shell)) << "the key-read mode is back in the foreground";
+    ASSERT_TRUE(shell.waitFor(clearScreen, mark))
+        << "and the board with it" << testing::PrintToString(shell.screen().substr(mark - 200));
+    shell.send("j");
+    EXPECT_TRUE(shell.waitFor(shown::winQuestion, mark));
 }
 
 TEST_F(Game, CtrlCAtTheWinQuestionEndsTheRun)
