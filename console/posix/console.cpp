@@ -2,11 +2,14 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
+#include <initializer_list>
 #include <iostream>
 #include <string>
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -148,12 +151,31 @@ void measureWidth()
     posixKeyboard::askCursorColumn(probe, static_cast<std::size_t>(at - probe), takeWidthAnswer);
 }
 
+// A standard descriptor closed when the run starts (`tavrelin >&-`) is
+// opened on /dev/null before anything else is opened: the keyboard's
+// terminal would otherwise take its number, and the boards would go to the
+// terminal as to a file. The game then plays as with its output to a file.
+void openClosedStandardDescriptors()
+{
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free number: this one, since those below it are open.
+        const int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {
+            (void)::dup2(null, fd);
+            ::close(null);
+        }
+    }
+}
+
 } // namespace
 
 namespace console {
 
 void open(const SmallWindowNotice& tooSmall)
 {
+    openClosedStandardDescriptors();
     Console& c = theConsole();
     c.screenIsTerminal = ::isatty(STDOUT_FILENO) == 1;
     c.screen.attach();

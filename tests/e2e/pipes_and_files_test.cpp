@@ -101,4 +101,38 @@ TEST_F(Game, WithInputFromAFileWhatTheGameDidNotReadStaysForTheScript)
     ::unlink(path);
 }
 
+// Closed standard descriptors stand for /dev/null: the keyboard's terminal
+// never takes their place. Output closed: the game plays as with its output
+// to a file, and the terminal shows only what is typed.
+TEST_F(Game, WithStandardOutputClosedTheBoardsGoNowhere)
+{
+    PtyGame::Options options = scripted();
+    options.closed = {STDOUT_FILENO};
+    PtyGame game(options);
+    ASSERT_TRUE(waitUntilReadingALine(game)) << "the title's prompt";
+    game.send("\r");
+    ASSERT_TRUE(waitUntilWaitingForAKey(game));
+    game.send("j");
+    ASSERT_TRUE(waitUntilReadingALine(game)) << "the win question";
+    game.send("n\r");
+    ASSERT_TRUE(waitUntilReadingALine(game)) << "the end's read";
+    game.send("\r");
+    EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+    EXPECT_EQ(game.screen(), "\nn\n\n") << "the echo of the three lines typed, and nothing else";
+}
+
+// Input closed: it is at its end from the start, and the title does not wait.
+TEST_F(Game, WithStandardInputClosedTheTitleDoesNotWait)
+{
+    PtyGame::Options options = scripted();
+    options.closed = {STDIN_FILENO};
+    PtyGame game(options);
+    ASSERT_TRUE(waitUntilWaitingForAKey(game));
+    game.send("j");
+    EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+    const std::string text = game.screen();
+    EXPECT_EQ(text.find(shown::title + clearScreen), 0u) << "the title, and the first board at once";
+    EXPECT_EQ(text.substr(text.size() - length(shown::winQuestion)), shown::winQuestion);
+}
+
 } // namespace

@@ -66,6 +66,8 @@ PtyGame::PtyGame(const Options& options)
             ::close(pipeFds[0]);
             ::close(pipeFds[1]);
         }
+        for (int fd : options.closed)
+            ::close(fd);
         ::signal(SIGPIPE, SIG_DFL);
         // A game that a test crashes on purpose leaves no core file behind.
         const rlimit noCore{0, 0};

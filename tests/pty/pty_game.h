@@ -19,6 +19,7 @@ public:
         std::string pipedInput;
         bool ignoreHangUp = false; // started as nohup would start it
         bool outputToPipe = false; // standard output a pipe the test reads
+        std::vector<int> closed;   // standard descriptors closed before the start
         int rows = 40;
         int columns = 120;
     };
