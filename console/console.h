@@ -37,6 +37,11 @@ void clearScreen();
 // comes back from a stop.
 int readKey();
 
+// Where standard output is a screen and the game's last byte there left a
+// line open (a prompt, the input indent), ends that line, so that what the
+// run says next, on standard error, stands on a line of its own.
+void endOpenLine();
+
 // Called before every read of standard input: what is written is on the
 // screen, and the terminal's own line mode is back, so the player sees and
 // edits what they type. Ending a game, keys typed ahead of the win question

@@ -19,6 +19,7 @@ void readOneByte()
 [[noreturn]] void endForLostKeyboard()
 {
     // Without a keyboard the loop would redraw forever without waiting.
+    console::endOpenLine();
     console::close();
     std::cerr << "tavrelin: cannot read keys: a terminal keyboard is needed to play" << std::endl;
     std::exit(1);

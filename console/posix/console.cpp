@@ -239,6 +239,14 @@ int readKey()
     return posixKeyboard::readKey();
 }
 
+void endOpenLine()
+{
+    Console& c = theConsole();
+    if (c.screenIsTerminal && c.screen.buffer().lineOpen())
+        std::cout << std::endl;
+    present();
+}
+
 void prepareLineRead()
 {
     Console& c = theConsole();

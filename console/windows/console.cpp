@@ -157,6 +157,13 @@ int readKey()
     return code;
 }
 
+void endOpenLine()
+{
+    if (screenIsConsole && theConsole().screen.buffer().lineOpen())
+        std::cout << std::endl;
+    present();
+}
+
 void prepareLineRead() { present(); }
 
 } // namespace console

@@ -211,6 +211,21 @@ TEST(NoTerminal, EndsWithStatusOneAndSaysWhy)
     EXPECT_EQ(out.find(clearScreen), std::string::npos) << "no clearing when output is not a terminal";
 }
 
+// Started away from its terminal (`setsid -w tavrelin`), the screen still a
+// terminal: the message stands on a line of its own, under the indent.
+TEST_F(Game, WithoutAKeyboardTheMessageStandsOnALineOfItsOwn)
+{
+    PtyGame::Options options = scripted();
+    options.arguments = {"-w", options.binary};
+    options.binary = "/usr/bin/setsid";
+    PtyGame game(options);
+    ASSERT_TRUE(game.waitFor(shown::startPrompt));
+    game.send("\r");
+    EXPECT_TRUE(exitedWith(game.waitExit(), 1));
+    EXPECT_NE(game.screen().find(dealtPass + "\ntavrelin: cannot read keys"), std::string::npos)
+        << testing::PrintToString(game.screen());
+}
+
 // The terminal hung up while a key is awaited: the run ends, by the signal
 // or, when the hang-up is ignored (nohup), with status 1; never spinning.
 struct HangUpCase {

@@ -35,6 +35,7 @@ int readKey()
     fakeConsole::keys.pop_front();
     return code;
 }
+void endOpenLine() { fakeConsole::calls.push_back("end line"); }
 void prepareLineRead()
 {
     fakeConsole::calls.push_back("line");

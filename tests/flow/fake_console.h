@@ -9,7 +9,7 @@ namespace fakeConsole {
 inline constexpr char clearMarker[] = "<CLEAR>";
 extern std::deque<int> keys; // -1 once they run out
 extern int lineReads;
-// What the flow asked of the console, in order: "line", "game", "clear", "key".
+// What the flow asked of the console, in order: "line", "game", "clear", "key", "end line".
 extern std::vector<std::string> calls;
 void reset();
 } // namespace fakeConsole
