@@ -28,7 +28,13 @@ void startGame();
 // rest of the pass, when the game next waits.
 void clearScreen();
 
-// Puts everything written since the last wait on the screen, then waits for
+// Puts everything written since the last wait on the screen, the pass from
+// the last clear kept and, where the console can, fitted to the window (the
+// small-window notice in its place where it does not fit), as readKey does
+// before it waits: for the last pass of a game, which no key follows.
+void showPass();
+
+// Shows the pass as showPass does, then waits for
 // one key press on the keyboard (never standard input) without echo: a byte,
 // or for a special key a prefix 0 or 224 now and its own code on the next
 // call. -1 when there is no keyboard or it can no longer be read. Where the

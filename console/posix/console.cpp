@@ -232,10 +232,15 @@ void clearScreen()
     c.firstClear.afterClear();
 }
 
-int readKey()
+void showPass()
 {
     // Should the screen take no more, the game still plays on, as present() says.
     (void)theConsole().screen.buffer().presentPass();
+}
+
+int readKey()
+{
+    showPass();
     return posixKeyboard::readKey();
 }
 

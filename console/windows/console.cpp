@@ -146,9 +146,11 @@ void clearScreen()
 // input mode only for its own wait, so a game needs nothing of its own.
 void startGame() {}
 
+void showPass() { present(); }
+
 int readKey()
 {
-    present();
+    showPass();
     if (!theConsole().keyboardPresent)
         return -1;
     const int code = _getch();

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -103,13 +104,12 @@ TEST_P(StoppedGame, GivesTheTerminalBackAndTakesItAgainInTheForeground)
     ASSERT_TRUE(waitForProcessState(game, 'S'));
     EXPECT_TRUE(echoGoesOff(shell)) << "the key-read mode is back after resuming";
     EXPECT_FALSE(shell.terminalMode().c_lflag & ISIG) << "and Ctrl+C is a key again";
-    // The board comes back by itself, once: the winning key makes no pass.
-    ASSERT_TRUE(shell.waitFor(clearScreen, mark));
-    ASSERT_TRUE(shell.waitFor(shown::inputIndent, shell.screen().find(clearScreen, mark)));
-    EXPECT_EQ(shell.screen().substr(shell.screen().find(clearScreen, mark)), dealtPass);
+    // The board comes back by itself, once; then the winning key's pass.
+    ASSERT_TRUE(waitForPass(shell, mark));
     shell.send("j");
     EXPECT_TRUE(shell.waitFor(shown::winQuestion, mark));
-    EXPECT_EQ(countOf(shell.screen().substr(mark), clearScreen), 1) << "redrawn once";
+    EXPECT_EQ(passesSince(shell, mark), (std::vector<std::string>{dealtPass, solvedPass + "\n" + shown::winQuestion}))
+        << "redrawn once";
 }
 
 INSTANTIATE_TEST_SUITE_P(Stops, StoppedGame,

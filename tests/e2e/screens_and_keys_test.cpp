@@ -61,8 +61,8 @@ TEST_F(Game, WinReplayAndEnd)
     game.send("y\r");
     ASSERT_TRUE(game.waitFor(clearScreen + shown::nextGamePrompt, mark));
     EXPECT_EQ(game.screen().substr(mark),
-              std::string("\n") + shown::winQuestion + "y\n" + clearScreen + shown::nextGamePrompt)
-        << "the winning move is never drawn";
+              solvedPass + "\n" + shown::winQuestion + "y\n" + clearScreen + shown::nextGamePrompt)
+        << "the winning move drawn, the solved board and its count under the question";
     ASSERT_TRUE(waitUntilReadingALine(game)) << "the prompt waits for one Enter";
     EXPECT_EQ(countOf(game.screen().substr(game.screen().find(shown::winQuestion, mark)), clearScreen), 1);
 

@@ -26,6 +26,7 @@ void clearScreen()
     fakeConsole::calls.push_back("clear");
     std::cout << fakeConsole::clearMarker;
 }
+void showPass() { fakeConsole::calls.push_back("shown"); }
 int readKey()
 {
     fakeConsole::calls.push_back("key");
