@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -198,6 +199,13 @@ void traceSyscalls(const std::string& gameBinary, long keyCount)
     std::remove(traceFile.c_str());
     auto isFrame = [](const std::string& call) { return call.rfind("write(1, \"\\33[H", 0) == 0; };
     auto isKeyRead = [](const std::string& call) { return call.rfind("read(", 0) == 0; };
+    // The wait is select, as the C library makes it: select itself, or pselect6.
+    auto isWait = [](const std::string& call) {
+        for (const char* name : {"select(", "_newselect(", "pselect6(", "pselect6_time64("})
+            if (call.rfind(name, 0) == 0)
+                return true;
+        return false;
+    };
     // The marker's read splits the trace: its key "x" is the only one.
     std::size_t marker = 0;
     for (std::size_t i = 0; i < calls.size(); ++i)
@@ -222,7 +230,7 @@ void traceSyscalls(const std::string& gameBinary, long keyCount)
             ++total;
             writes += calls[i].rfind("write(", 0) == 0;
             reads += isKeyRead(calls[i]);
-            waits += calls[i].rfind("ppoll(", 0) == 0 || calls[i].rfind("poll(", 0) == 0;
+            waits += isWait(calls[i]);
             modeSwitches += calls[i].rfind("ioctl(", 0) == 0 && calls[i].find("TCSETS") != std::string::npos;
         }
         const double between = static_cast<double>(frames - 1);

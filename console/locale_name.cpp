@@ -1,4 +1,4 @@
-// Reading a locale's codeset from its name.
+// Reading a locale's codeset from its name, and from the C library where the name says nothing.
 #include "locale_name.h"
 
 #include <string>
@@ -44,4 +44,12 @@ std::string_view characterTypeLocaleName(const char* (*lookUp)(const char* varia
             return value;
     }
     return {};
+}
+
+LocaleCodeset localeCodeset(std::string_view name, const char* loadedCodeset)
+{
+    const LocaleCodeset named = codesetOfLocaleName(name);
+    if (named != LocaleCodeset::other || loadedCodeset == nullptr)
+        return named;
+    return codesetNamed(loadedCodeset);
 }

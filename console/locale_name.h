@@ -1,4 +1,4 @@
-// What a locale's name says the terminal reads, for locales the C library cannot load.
+// What a locale says the terminal reads: its name first, then the C library.
 #pragma once
 
 #include <string_view>
@@ -20,3 +20,13 @@ LocaleCodeset codesetNamed(std::string_view codeset);
 // non-empty of LC_ALL, LC_CTYPE and LANG, read through `lookUp` (getenv);
 // empty when none is set.
 std::string_view characterTypeLocaleName(const char* (*lookUp)(const char* variable));
+
+// What the terminal reads, for the locale that `name` (characterTypeLocaleName)
+// names. Where the name says UTF-8 or the GBK family it decides, whatever the
+// C library answers for it: some C libraries (musl) answer UTF-8 for every
+// name. Otherwise the C library decides, through `loadedCodeset`, its codeset
+// for the locale loaded (nl_langinfo): glibc's zh_CN is GB2312, the GBK
+// family. A locale the C library cannot load (`loadedCodeset` null: a name
+// passed on by ssh from another machine, a container with no locales) reads
+// neither, and the terminal gets the stored bytes.
+LocaleCodeset localeCodeset(std::string_view name, const char* loadedCodeset);

@@ -40,21 +40,19 @@ LocaleText fromCodeset(LocaleCodeset codeset)
     }
 }
 
-// The locale's codeset, as the C library reads LC_ALL, LC_CTYPE and LANG. A
-// locale it cannot load (a name passed on by ssh from another machine, a
-// container with no locales) still names what the terminal reads.
+// The locale's codeset, named by LC_ALL, LC_CTYPE or LANG as the C library
+// reads them: the name where it says, else the C library's codeset for the
+// locale, if it can load it (localeCodeset).
 LocaleText localeText()
 {
+    const std::string_view name =
+        characterTypeLocaleName([](const char* variable) -> const char* { return std::getenv(variable); });
     const std::string saved = std::setlocale(LC_CTYPE, nullptr);
-    LocaleText text = LocaleText::asStored;
-    if (std::setlocale(LC_CTYPE, "") != nullptr) {
-        text = fromCodeset(codesetNamed(nl_langinfo(CODESET)));
-        std::setlocale(LC_CTYPE, saved.c_str());
-    } else {
-        text = fromCodeset(codesetOfLocaleName(
-            characterTypeLocaleName([](const char* variable) -> const char* { return std::getenv(variable); })));
-    }
-    return text;
+    if (std::setlocale(LC_CTYPE, "") == nullptr)
+        return fromCodeset(localeCodeset(name, nullptr));
+    const std::string loaded = nl_langinfo(CODESET); // good only until the next setlocale
+    std::setlocale(LC_CTYPE, saved.c_str());
+    return fromCodeset(localeCodeset(name, loaded.c_str()));
 }
 
 // Whether a standard stream is the keyboard's terminal: the controlling

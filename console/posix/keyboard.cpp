@@ -1,16 +1,19 @@
 // Reading the keyboard: bytes from /dev/tty through the key decoder, the cursor question, typed-ahead keys.
 #include "keyboard.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 
-#include <poll.h>
+#include <sys/select.h>
 #include <unistd.h>
 
 #include "console/cursor_report.h"
 #include "console/escape_sequences.h"
 #include "console/key_decoder.h"
+#include "fd_wait.h"
 #include "screen_write.h"
 #include "terminal.h"
 #include "type_into_terminal.h"
@@ -20,6 +23,7 @@ namespace posixKeyboard {
 namespace {
 
 using posixTerminal::keyboard;
+using posixWait::WaitResult;
 using Clock = std::chrono::steady_clock;
 
 constexpr int escapeWaitMs = 50;
@@ -84,20 +88,41 @@ int msUntil(Clock::time_point deadline)
 
 RedrawHandler redrawHandler = nullptr;
 
+// select cannot watch a descriptor at or above FD_SETSIZE (a parent that left
+// a thousand open): the run cannot wait for a key, and says why, once, in the
+// terminal's own mode, before it ends as without a keyboard.
+void sayBeyondSelect()
+{
+    static bool said = false;
+    if (said)
+        return;
+    said = true;
+    posixTerminal::setMode(posixTerminal::ownMode);
+    const int highest = std::max(keyboard(), posixTerminal::redrawWake());
+    char line[128];
+    const int length = std::snprintf(
+        line, sizeof line, "tavrelin: cannot wait for keys: descriptor %d is beyond select's FD_SETSIZE (%d)\n",
+        highest, FD_SETSIZE);
+    if (length > 0)
+        (void)!::write(STDERR_FILENO, line, std::min(static_cast<std::size_t>(length), sizeof line - 1));
+}
+
 // Waits until the keyboard has something to read (a key, or its end); the
-// picture goes out again meanwhile whenever it is due. A signal that comes
-// just before the wait is held back until inside it, so none is missed.
+// picture goes out again meanwhile whenever it is due. A resize or a resume
+// wakes the wait through the redraw signals' pipe, so that one that comes
+// just before the wait is not missed either.
 bool waitForAKey()
 {
     for (;;) {
         if (posixTerminal::takeRedraw() && redrawHandler != nullptr)
             redrawHandler();
-        pollfd ready{keyboard(), POLLIN, 0};
-        const int polled = ::ppoll(&ready, 1, nullptr, posixTerminal::keyWaitSignals());
-        if (polled > 0)
-            return true;
-        if (polled < 0 && errno != EINTR)
-            return false;
+        switch (posixWait::waitReadable(keyboard(), -1, posixTerminal::redrawWake())) {
+        case WaitResult::ready: return true;
+        case WaitResult::woken: continue;
+        case WaitResult::beyondSelect: sayBeyondSelect(); return false;
+        case WaitResult::timedOut:
+        case WaitResult::failed: return false;
+        }
     }
 }
 
@@ -115,14 +140,13 @@ int readKeyboardByte(unsigned char& byte, int timeoutMs)
                 if (!waitForAKey())
                     return -1;
             } else {
-                // A signal (a resumed suspend) cuts the wait short: wait out only what is left.
-                pollfd ready{keyboard(), POLLIN, 0};
-                const int polled = ::poll(&ready, 1, msUntil(deadline));
-                if (polled < 0 && errno == EINTR)
-                    continue;
-                if (polled == 0)
+                // The wait outlasts signals by itself; a read cut short waits out only what is left.
+                const WaitResult waited = posixWait::waitReadable(keyboard(), msUntil(deadline));
+                if (waited == WaitResult::timedOut)
                     return 0;
-                if (polled < 0)
+                if (waited == WaitResult::beyondSelect)
+                    sayBeyondSelect();
+                if (waited != WaitResult::ready)
                     return -1;
             }
             // Less than all the room: the probe may put its keys back in front.
@@ -248,10 +272,7 @@ namespace {
 // Reads all that waits on the keyboard into the held bytes.
 void holdWhatWaits()
 {
-    for (;;) {
-        pollfd ready{keyboard(), POLLIN, 0};
-        if (::poll(&ready, 1, 0) != 1 || !(ready.revents & POLLIN))
-            return;
+    while (posixWait::waitReadable(keyboard(), 0) == WaitResult::ready) {
         unsigned char bytes[256];
         const ssize_t got = ::read(keyboard(), bytes, sizeof bytes);
         if (got <= 0)
@@ -291,8 +312,7 @@ void handBackTypedAhead(bool inputIsKeyboard)
     for (int attempt = 0; keyboard() >= 0; ++attempt) {
         holdWhatWaits();
         posixTerminal::setMode(posixTerminal::ownMode);
-        pollfd ready{keyboard(), POLLIN, 0};
-        if (attempt == 8 || ::poll(&ready, 1, 0) != 1 || !(ready.revents & POLLIN))
+        if (attempt == 8 || posixWait::waitReadable(keyboard(), 0) != WaitResult::ready)
             break;
         posixTerminal::setMode(posixTerminal::gameMode);
     }

@@ -6,6 +6,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include "fd_wait.h"
 #include "terminal.h"
 
 namespace posixTerminal {
@@ -180,33 +181,36 @@ bool mayCatch(int signal)
 }
 
 // A resize and a resume call for the same: the picture again, fitted to the
-// window as it is now.
+// window as it is now. The handler notes it and wakes the key wait through a
+// pipe, which select watches beside the keyboard: a signal that comes just
+// before the wait leaves its byte there, so none is missed.
 volatile std::sig_atomic_t redrawDue = 0;
-sigset_t redrawSignals;
-sigset_t keyWaitMask;
-bool catchingRedraws = false;
+int wakeEnds[2] = {-1, -1};
 
-void noteRedraw(int) { redrawDue = 1; }
+void noteRedraw(int)
+{
+    redrawDue = 1;
+    if (wakeEnds[1] >= 0)
+        posixWait::wake(wakeEnds[1]);
+}
 
 } // namespace
 
 void catchRedrawSignals()
 {
+    // Without the pipe (no descriptors left) a redraw waits for the next key.
+    if (wakeEnds[0] < 0)
+        (void)posixWait::openWakePipe(wakeEnds);
     struct sigaction note {};
     note.sa_handler = noteRedraw;
-    note.sa_flags = SA_RESTART; // reads other than the key wait's go on as if nothing happened
+    note.sa_flags = SA_RESTART; // reads and writes go on as if nothing happened
     sigemptyset(&note.sa_mask);
-    sigemptyset(&redrawSignals);
     for (int signal : {SIGWINCH, SIGCONT})
-        if (mayCatch(signal) && ::sigaction(signal, &note, nullptr) == 0)
-            sigaddset(&redrawSignals, signal);
-    ::sigprocmask(SIG_BLOCK, &redrawSignals, &keyWaitMask);
-    sigdelset(&keyWaitMask, SIGWINCH);
-    sigdelset(&keyWaitMask, SIGCONT);
-    catchingRedraws = true;
+        if (mayCatch(signal))
+            ::sigaction(signal, &note, nullptr);
 }
 
-const sigset_t* keyWaitSignals() { return catchingRedraws ? &keyWaitMask : nullptr; }
+int redrawWake() { return wakeEnds[0]; }
 
 bool takeRedraw()
 {
@@ -217,10 +221,8 @@ bool takeRedraw()
 
 void dropRedraws()
 {
-    if (!catchingRedraws)
-        return;
-    const timespec now{0, 0};
-    while (::sigtimedwait(&redrawSignals, nullptr, &now) > 0) {}
+    if (wakeEnds[0] >= 0)
+        posixWait::drainWakePipe(wakeEnds[0]);
     (void)takeRedraw();
 }
 

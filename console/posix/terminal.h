@@ -1,8 +1,6 @@
 // The keyboard's terminal and its modes: read once when the run opens, switched with one call each.
 #pragma once
 
-#include <signal.h>
-
 namespace posixTerminal {
 
 // The terminal is in one of three modes: its own (as found); the game's,
@@ -32,15 +30,16 @@ void applyMode(Mode mode);
 void installSignalHandlers();
 
 // The picture is due again: the window changed size, or the run came back
-// from a stop. The two signals are only noted, and held back but while the
-// game waits for a key, so that they wake that wait and nothing else: a line
-// read, or a pass being drawn, goes on as if nothing had happened.
+// from a stop. The two signals are only noted, and wake the key wait through
+// a pipe, so that they end that wait and nothing else: a line read, or a pass
+// being drawn, goes on as if nothing had happened.
 void catchRedrawSignals();
-// The signal mask for the key wait's ppoll: the two let through.
-const sigset_t* keyWaitSignals();
+// The pipe's read end, for the key wait to watch beside the keyboard; -1
+// while the signals are not caught (or the pipe could not be made).
+int redrawWake();
 // Whether either was noted since the last call.
 bool takeRedraw();
-// Forgets what was noted or is held back: a new game draws afresh anyway.
+// Forgets what was noted, and the wakes in the pipe: a new game draws afresh anyway.
 void dropRedraws();
 
 } // namespace posixTerminal

@@ -1,4 +1,4 @@
-// Reading what a terminal reads from a locale's name, and which variable names it.
+// Reading what a terminal reads from a locale's name and the C library's answer, and which variable names it.
 #include <map>
 #include <string>
 
@@ -37,6 +37,42 @@ TEST(LocaleName, CodesetFromTheName)
     };
     for (const auto& c : cases)
         EXPECT_EQ(codesetOfLocaleName(c.name), c.codeset) << '"' << c.name << '"';
+}
+
+// The name decides where it says UTF-8 or the GBK family, whatever the C
+// library answers; otherwise the C library's codeset for the loaded locale;
+// a locale it cannot load (null) reads neither.
+TEST(LocaleName, TheNameThenTheCLibrary)
+{
+    const struct {
+        const char* name;
+        const char* loadedCodeset;
+        LocaleCodeset codeset;
+    } cases[] = {
+        // musl answers UTF-8 for every name it is given.
+        {"zh_CN.GBK", "UTF-8", LocaleCodeset::gbk},
+        {"zz_ZZ.GB18030", "UTF-8", LocaleCodeset::gbk},
+        {"zh_CN", "UTF-8", LocaleCodeset::utf8},
+        {"xx_XX.UTF-8", "ASCII", LocaleCodeset::utf8},
+        {"UTF-8", "UTF-8", LocaleCodeset::utf8},
+        // glibc: the name and the codeset agree, or the name has none.
+        {"zh_CN.GBK", "GBK", LocaleCodeset::gbk},
+        {"zh_CN", "GB2312", LocaleCodeset::gbk}, // glibc's zh_CN, the GBK family
+        {"en_US.UTF-8", "UTF-8", LocaleCodeset::utf8},
+        {"C", "ANSI_X3.4-1968", LocaleCodeset::other},
+        {"zz_ZZ.ISO-8859-1", "ISO-8859-1", LocaleCodeset::other},
+        {"", "ANSI_X3.4-1968", LocaleCodeset::other},
+        {"POSIX", "UTF-8", LocaleCodeset::utf8},            // a C library whose C locale is UTF-8
+        {"zz_ZZ.ISO-8859-1", "UTF-8", LocaleCodeset::utf8}, // the name says neither: the C library decides
+        // A locale the C library cannot load: the name alone.
+        {"xx_XX.utf8@mod", nullptr, LocaleCodeset::utf8},
+        {"zh_CN.euccn", nullptr, LocaleCodeset::gbk},
+        {"zh_CN", nullptr, LocaleCodeset::other},
+        {"zz_ZZ.ISO-8859-1", nullptr, LocaleCodeset::other},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(localeCodeset(c.name, c.loadedCodeset), c.codeset)
+            << '"' << c.name << "\", loaded as " << (c.loadedCodeset == nullptr ? "nothing" : c.loadedCodeset);
 }
 
 // The environment of one case, read through a plain function as getenv is.

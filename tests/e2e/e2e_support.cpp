@@ -10,22 +10,31 @@
 #include <chrono>
 #include <fstream>
 
+#include "support/select_call.h"
+
 namespace {
 
-// The system call a process is blocked in, and its first argument, from
-// /proc/<pid>/syscall; -1 while it runs.
+// The system call a process is blocked in, and its first five arguments,
+// from /proc/<pid>/syscall; -1 while it runs.
 struct SystemCall {
     long number = -1;
-    long firstArgument = -1;
+    unsigned long arguments[5] = {};
+    long firstArgument() const { return static_cast<long>(arguments[0]); }
 };
 
 SystemCall blockedIn(pid_t pid)
 {
     std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
     SystemCall call;
-    file >> call.number >> std::hex >> call.firstArgument;
+    file >> call.number >> std::hex;
+    for (unsigned long& argument : call.arguments)
+        file >> argument;
     return call;
 }
+
+// The wait for a key: select with no time limit (its fifth argument). The
+// wait for the rest of an escape sequence, or for the terminal's answer, has one.
+bool inTheKeyWait(const SystemCall& call) { return isSelectCall(call.number) && call.arguments[4] == 0; }
 
 // What is typed on the terminal and not read yet: whole lines in line mode, bytes otherwise.
 int typedWaiting(const PtyGame& game)
@@ -134,9 +143,7 @@ bool waitUntilWaitingForAKey(PtyGame& game) { return waitUntilWaitingForAKey(gam
 bool waitUntilWaitingForAKey(PtyGame& terminal, pid_t game)
 {
     for (int i = 0; i < 500 && terminal.running(); ++i) {
-        // The wait for the rest of an escape sequence is a poll with a time
-        // limit; the wait for a key has none, and lets the redraw signals in.
-        if (!(terminal.terminalMode().c_lflag & (ECHO | ISIG)) && blockedIn(game).number == SYS_ppoll &&
+        if (!(terminal.terminalMode().c_lflag & (ECHO | ISIG)) && inTheKeyWait(blockedIn(game)) &&
             typedWaiting(terminal) == 0)
             return true;
         terminal.readSome(10); // keeps the terminal drained while it waits
@@ -150,7 +157,7 @@ bool waitUntilReadingALine(PtyGame& game)
         const tcflag_t lineMode = ECHO | ICANON;
         const SystemCall call = blockedIn(game.pid());
         if ((game.terminalMode().c_lflag & lineMode) == lineMode && call.number == SYS_read &&
-            call.firstArgument == STDIN_FILENO && typedWaiting(game) == 0)
+            call.firstArgument() == STDIN_FILENO && typedWaiting(game) == 0)
             return true;
         game.readSome(10); // keeps the terminal drained while it waits
     }

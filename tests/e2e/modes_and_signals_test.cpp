@@ -1,6 +1,8 @@
 // The real game on a pseudo-terminal: the terminal's modes through kills, crashes, stops, Ctrl+C and hang-ups.
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/select.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -225,6 +227,48 @@ TEST_F(Game, WithoutAKeyboardTheMessageStandsOnALineOfItsOwn)
     EXPECT_NE(game.screen().find(dealtPass + "\ntavrelin: cannot read keys"), std::string::npos)
         << testing::PrintToString(game.screen());
 }
+
+// A parent that left a thousand descriptors open: the keyboard, or the pipe
+// that wakes its wait beside it, lands at or past FD_SETSIZE, where select
+// cannot watch it. The run says so, once, and ends as without a keyboard,
+// the terminal as it found it; it never writes past the end of a set.
+struct CrowdedCase {
+    const char* name;
+    int firstFreeDescriptor;
+    const char* locale;
+};
+
+class CrowdedDescriptors : public Game, public testing::WithParamInterface<CrowdedCase> {};
+
+TEST_P(CrowdedDescriptors, EndAsWithoutAKeyboardAndSayWhy)
+{
+    rlimit files{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &files), 0);
+    if (files.rlim_max != RLIM_INFINITY && files.rlim_max < FD_SETSIZE + 16)
+        GTEST_SKIP() << "the limit on open files stays below FD_SETSIZE here";
+    PtyGame::Options options = scripted(GetParam().locale);
+    options.firstFreeDescriptor = GetParam().firstFreeDescriptor;
+    PtyGame game(options);
+    ASSERT_TRUE(game.waitFor("...")); // the start prompt, in either locale
+    const termios own = game.terminalMode();
+    game.send("\r");
+    EXPECT_TRUE(exitedWith(game.waitExit(), 1));
+    game.drain(100);
+    EXPECT_EQ(countOf(game.screen(), "beyond select's FD_SETSIZE"), 1) << game.screen();
+    EXPECT_NE(game.screen().find("terminal keyboard"), std::string::npos);
+    const termios after = game.terminalMode();
+    EXPECT_EQ(after.c_lflag, own.c_lflag);
+    EXPECT_EQ(after.c_iflag, own.c_iflag);
+    EXPECT_EQ(after.c_oflag, own.c_oflag);
+}
+
+// The key wait meets it first in the C locale; in a UTF-8 one the wait for
+// the width answer does, and the key wait after it says nothing more.
+INSTANTIATE_TEST_SUITE_P(Descriptors, CrowdedDescriptors,
+                         testing::Values(CrowdedCase{"KeyboardPastTheSet", FD_SETSIZE, "C"},
+                                         CrowdedCase{"WakePipePastTheSet", FD_SETSIZE - 1, "C"},
+                                         CrowdedCase{"KeyboardPastTheSetAtTheWidthQuestion", FD_SETSIZE, "C.UTF-8"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The terminal hung up while a key is awaited: the run ends, by the signal
 // or, when the hang-up is ignored (nohup), with status 1; never spinning.

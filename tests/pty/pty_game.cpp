@@ -66,6 +66,19 @@ PtyGame::PtyGame(const Options& options)
             ::close(pipeFds[0]);
             ::close(pipeFds[1]);
         }
+        if (options.firstFreeDescriptor > 0) {
+            rlimit files{};
+            ::getrlimit(RLIMIT_NOFILE, &files);
+            files.rlim_cur = files.rlim_max;
+            ::setrlimit(RLIMIT_NOFILE, &files);
+            // Every one taken anew: one of the test's own closed on exec would leave a gap.
+            const int null = ::open("/dev/null", O_RDONLY);
+            for (int fd = 3; fd < options.firstFreeDescriptor; ++fd)
+                if (fd != null)
+                    ::dup2(null, fd);
+            if (null >= options.firstFreeDescriptor)
+                ::close(null);
+        }
         for (int fd : options.closed)
             ::close(fd);
         ::signal(SIGPIPE, SIG_DFL);

@@ -19,7 +19,11 @@ public:
         std::string pipedInput;
         bool ignoreHangUp = false; // started as nohup would start it
         bool outputToPipe = false; // standard output a pipe the test reads
-        std::vector<int> closed;   // standard descriptors closed before the start
+        // Descriptors 3 up to this one taken (on /dev/null) when the program
+        // starts, as a parent that leaves many open would; the limit on open
+        // files raised as far as it goes. 0: as the test's own are.
+        int firstFreeDescriptor = 0;
+        std::vector<int> closed; // standard descriptors closed before the start
         int rows = 40;
         int columns = 120;
     };
