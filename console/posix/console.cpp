@@ -109,12 +109,18 @@ void takeWidthAnswer(int column)
     }
 }
 
+// The window's size, where the terminal tells it; unknown otherwise, and
+// then the pass goes out as it is.
 WindowSize windowSize()
 {
+#ifdef TIOCGWINSZ
     winsize size{};
     if (::ioctl(posixTerminal::keyboard(), TIOCGWINSZ, &size) != 0)
         return {};
     return {size.ws_col, size.ws_row};
+#else
+    return {};
+#endif
 }
 
 // The window changed or the run came back from a stop, while a key is

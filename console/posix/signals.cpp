@@ -1,7 +1,6 @@
 // Signals that end or stop the run: the terminal's own mode goes back first.
 #include <cerrno>
 #include <csignal>
-#include <initializer_list>
 
 #include <signal.h>
 #include <unistd.h>
@@ -27,7 +26,9 @@ bool leftAlone(int signal)
     case SIGCHLD:
     case SIGCONT:
     case SIGURG:
+#if defined(SIGWINCH)
     case SIGWINCH:
+#endif
 #if defined(SIGINFO)
     case SIGINFO:
 #endif
@@ -205,9 +206,13 @@ void catchRedrawSignals()
     note.sa_handler = noteRedraw;
     note.sa_flags = SA_RESTART; // reads and writes go on as if nothing happened
     sigemptyset(&note.sa_mask);
-    for (int signal : {SIGWINCH, SIGCONT})
-        if (mayCatch(signal))
-            ::sigaction(signal, &note, nullptr);
+    // SIGWINCH is the terminals' own, beyond POSIX with XSI: caught where the system names it.
+#ifdef SIGWINCH
+    if (mayCatch(SIGWINCH))
+        ::sigaction(SIGWINCH, &note, nullptr);
+#endif
+    if (mayCatch(SIGCONT))
+        ::sigaction(SIGCONT, &note, nullptr);
 }
 
 int redrawWake() { return wakeEnds[0]; }

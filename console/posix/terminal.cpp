@@ -23,7 +23,7 @@ volatile std::sig_atomic_t recordedMode = ownMode;
 // after setting it (three calls); on Linux the modes were read with TCGETS in
 // the kernel's own layout, so they go back with one TCSETS. Both are safe in a
 // signal handler.
-#if !defined(TAVRELIN_PORTABLE_TERMIOS) && defined(__linux__) &&                                                       \
+#if !defined(TAVRELIN_PORTABLE_TERMIOS) && defined(__linux__) && defined(TCGETS) && defined(TCSETS) &&                 \
     (defined(__x86_64__) || defined(__i386__) || defined(__aarch64__) || defined(__arm__) || defined(__riscv))
 #define TAVRELIN_KERNEL_TERMIOS 1 // the C library's termios begins with the kernel's own layout
 #endif

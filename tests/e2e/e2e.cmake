@@ -1,0 +1,57 @@
+# The end-to-end tests (Linux): the game with a known deal on a pseudo-terminal, their GBK locale, the Wine smoke test.
+
+# The game with a known deal, for the end-to-end tests.
+add_executable(tavrelin_scripted ${PROJECT_SOURCE_DIR}/flow/main.cpp support/scripted_rand.cpp)
+target_link_libraries(tavrelin_scripted PRIVATE tavrelin_flow tavrelin_console)
+
+# The same on a kernel that refuses to take typed-ahead keys back.
+add_executable(tavrelin_scripted_refusing ${PROJECT_SOURCE_DIR}/flow/main.cpp support/scripted_rand.cpp
+  support/refused_typing.cpp)
+target_link_libraries(tavrelin_scripted_refusing PRIVATE tavrelin_flow tavrelin_console)
+
+# The same, running out of stack on SIGUSR1: a real crash.
+add_executable(tavrelin_scripted_overflowing ${PROJECT_SOURCE_DIR}/flow/main.cpp support/scripted_rand.cpp
+  support/overflow_on_usr1.cpp)
+target_link_libraries(tavrelin_scripted_overflowing PRIVATE tavrelin_flow tavrelin_console)
+
+# The real game on a pseudo-terminal, one file per concern around the helpers they share.
+add_executable(e2e_tests
+  e2e/e2e_support.cpp
+  e2e/screens_and_keys_test.cpp
+  e2e/modes_and_signals_test.cpp
+  e2e/window_test.cpp
+  e2e/encodings_test.cpp
+  e2e/typed_ahead_test.cpp
+  e2e/pipes_and_files_test.cpp
+)
+target_link_libraries(e2e_tests PRIVATE tavrelin_console_common tavrelin_pty)
+target_compile_definitions(e2e_tests PRIVATE
+  TAVRELIN_SCRIPTED_BINARY="$<TARGET_FILE:tavrelin_scripted>"
+  TAVRELIN_REFUSING_BINARY="$<TARGET_FILE:tavrelin_scripted_refusing>"
+  TAVRELIN_OVERFLOWING_BINARY="$<TARGET_FILE:tavrelin_scripted_overflowing>"
+  TAVRELIN_LOCALE_DIR="${CMAKE_CURRENT_BINARY_DIR}/locale")
+add_dependencies(e2e_tests tavrelin_scripted tavrelin_scripted_refusing tavrelin_scripted_overflowing)
+target_include_directories(e2e_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(e2e_tests PRIVATE GTest::gtest GTest::gtest_main)
+gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES LABELS e2e)
+
+# A GBK locale for the end-to-end tests, made in the build tree: no change to
+# the system, and no root needed.
+find_program(LOCALEDEF localedef)
+if(LOCALEDEF)
+  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/locale/zh_CN.GBK/LC_CTYPE
+    # localedef warns about zh_CN in GBK and then says so in its status; the
+    # locale it writes is whole all the same.
+    COMMAND sh -c "\"$0\" -c -i zh_CN -f GBK \"$1\" >/dev/null 2>&1; test -f \"$1/LC_CTYPE\""
+            ${LOCALEDEF} ${CMAKE_CURRENT_BINARY_DIR}/locale/zh_CN.GBK
+    VERBATIM)
+  add_custom_target(tavrelin_test_locale ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/locale/zh_CN.GBK/LC_CTYPE)
+endif()
+
+# The Windows build's smoke test, run under Wine on a pseudo-terminal; it
+# skips unless TAVRELIN_WINDOWS_EXE names a cross-built tavrelin.exe.
+add_executable(wine_smoke_test e2e/wine_smoke_test.cpp)
+target_include_directories(wine_smoke_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(wine_smoke_test PRIVATE tavrelin_warnings tavrelin_pty GTest::gtest GTest::gtest_main)
+add_test(NAME wine_smoke COMMAND wine_smoke_test)
+set_tests_properties(wine_smoke PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" TIMEOUT 300)
