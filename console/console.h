@@ -20,7 +20,10 @@ void close();
 
 // A game starts: called right after the line read that starts it. From here
 // to the win question the keyboard belongs to the game: nothing typed is
-// echoed or edited, and keys typed ahead wait for the key reads.
+// echoed or edited, and keys typed ahead wait for the key reads. An end of
+// input typed at the prompt (Ctrl+D on a terminal) is forgotten here, so
+// that the game's win question waits for its line; from a pipe or a file
+// the end stays final.
 void startGame();
 
 // Blanks the screen and puts the cursor top left; does nothing when

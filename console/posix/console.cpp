@@ -193,6 +193,10 @@ void open(const SmallWindowNotice& tooSmall)
     // a signal at a prompt is no end of input.
     if (c.inputIsKeyboard)
         c.input.buffer().leaveOutKeys();
+    // On a terminal Ctrl+D ends one read, not the input: the game forgets it
+    // when a game starts.
+    if (::isatty(STDIN_FILENO) == 1)
+        c.input.buffer().letTheEndBeForgotten();
     c.input.attach();
     c.screenIsKeyboard = isTheKeyboardsTerminal(STDOUT_FILENO);
     if (c.screenIsKeyboard)
@@ -216,6 +220,10 @@ void close() { theConsole().giveBack(); }
 void startGame()
 {
     Console& c = theConsole();
+    // Ctrl+D at the prompt started the game as Enter does; the game's win
+    // question waits for its line all the same.
+    if (c.input.buffer().forgetTheEnd())
+        std::cin.clear();
     posixTerminal::setMode(posixTerminal::gameMode);
     if (c.screenIsKeyboard) {
         c.screen.buffer().endLinesWithCrLf(true); // the game's mode leaves line feeds alone

@@ -156,8 +156,10 @@ bool waitUntilReadingALine(PtyGame& game)
     for (int i = 0; i < 500 && game.running(); ++i) {
         const tcflag_t lineMode = ECHO | ICANON;
         const SystemCall call = blockedIn(game.pid());
-        if ((game.terminalMode().c_lflag & lineMode) == lineMode && call.number == SYS_read &&
-            call.firstArgument() == STDIN_FILENO && typedWaiting(game) == 0)
+        // Blocked in the read, or, where standard input does not block, in
+        // the select that waits for it: in the line mode no key is awaited.
+        const bool reading = (call.number == SYS_read && call.firstArgument() == STDIN_FILENO) || inTheKeyWait(call);
+        if ((game.terminalMode().c_lflag & lineMode) == lineMode && reading && typedWaiting(game) == 0)
             return true;
         game.readSome(10); // keeps the terminal drained while it waits
     }

@@ -270,11 +270,15 @@ INSTANTIATE_TEST_SUITE_P(Descriptors, CrowdedDescriptors,
                                          CrowdedCase{"KeyboardPastTheSetAtTheWidthQuestion", FD_SETSIZE, "C.UTF-8"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The terminal hung up while a key is awaited: the run ends, by the signal
-// or, when the hang-up is ignored (nohup), with status 1; never spinning.
+// The terminal hung up while a key or a line is awaited: the run ends, by the
+// signal or, when the hang-up is ignored (nohup), by itself: with status 1
+// when the keyboard is gone, with 0 when the win question meets the end of
+// its input; never spinning, never starting a game it cannot play.
 struct HangUpCase {
     const char* name;
     bool ignored;
+    bool atTheWinQuestion;
+    int status; // when ignored
 };
 
 class HungUpGame : public Game, public testing::WithParamInterface<HangUpCase> {};
@@ -284,17 +288,23 @@ TEST_P(HungUpGame, EndsTheRun)
     PtyGame::Options options = scripted();
     options.ignoreHangUp = GetParam().ignored;
     PtyGame game(options);
-    startGame(game);
+    if (GetParam().atTheWinQuestion)
+        ASSERT_NO_FATAL_FAILURE(winAndWaitForTheAnswer(game));
+    else
+        ASSERT_NO_FATAL_FAILURE(startGame(game));
     game.hangUp();
     const int status = game.waitExit(2000);
     if (GetParam().ignored)
-        EXPECT_TRUE(exitedWith(status, 1)) << "a keyboard that is gone is not read for ever";
+        EXPECT_TRUE(exitedWith(status, GetParam().status));
     else
         EXPECT_TRUE(killedBy(status, SIGHUP));
 }
 
 INSTANTIATE_TEST_SUITE_P(HangUp, HungUpGame,
-                         testing::Values(HangUpCase{"signalled", false}, HangUpCase{"ignored", true}),
+                         testing::Values(HangUpCase{"signalled", false, false, 0},
+                                         HangUpCase{"ignored", true, false, 1},
+                                         HangUpCase{"signalledAtTheWinQuestion", false, true, 0},
+                                         HangUpCase{"ignoredAtTheWinQuestion", true, true, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
