@@ -20,7 +20,10 @@ void close();
 
 // A game starts: called right after the line read that starts it. From here
 // to the win question the keyboard belongs to the game: nothing typed is
-// echoed or edited, and keys typed ahead wait for the key reads.
+// echoed or edited, and keys typed ahead wait for the key reads. An end of
+// input typed at the prompt (Ctrl+D on a terminal) is forgotten here, so
+// that the game's win question waits for its line; from a pipe or a file
+// the end stays final.
 void startGame();
 
 // Blanks the screen and puts the cursor top left; does nothing when
@@ -28,7 +31,13 @@ void startGame();
 // rest of the pass, when the game next waits.
 void clearScreen();
 
-// Puts everything written since the last wait on the screen, then waits for
+// Puts everything written since the last wait on the screen, the pass from
+// the last clear kept and, where the console can, fitted to the window (the
+// small-window notice in its place where it does not fit), as readKey does
+// before it waits: for the last pass of a game, which no key follows.
+void showPass();
+
+// Shows the pass as showPass does, then waits for
 // one key press on the keyboard (never standard input) without echo: a byte,
 // or for a special key a prefix 0 or 224 now and its own code on the next
 // call. -1 when there is no keyboard or it can no longer be read. Where the
@@ -36,6 +45,11 @@ void clearScreen();
 // puts it back by itself while it waits, when the window changes or the run
 // comes back from a stop.
 int readKey();
+
+// Where standard output is a screen and the game's last byte there left a
+// line open (a prompt, the input indent), ends that line, so that what the
+// run says next, on standard error, stands on a line of its own.
+void endOpenLine();
 
 // Called before every read of standard input: what is written is on the
 // screen, and the terminal's own line mode is back, so the player sees and

@@ -56,6 +56,12 @@ void ScreenBuffer::finish()
         (void)write(writeConverted_, last.data(), last.size());
 }
 
+bool ScreenBuffer::lineOpen() const
+{
+    const char last = pptr() > pbase() ? pptr()[-1] : lastWritten_;
+    return last != '\n';
+}
+
 ScreenBuffer::int_type ScreenBuffer::overflow(int_type ch)
 {
     if (writeOut() != 0)
@@ -123,6 +129,7 @@ int ScreenBuffer::writeOut()
     }
     if (size == 0)
         return 0;
+    lastWritten_ = buffer_[size - 1];
     if (!converter_)
         return write(writeStored_, buffer_, size) ? 0 : -1;
     const char* end = converter_->convert(buffer_, size, converted_.get());

@@ -53,6 +53,10 @@ public:
     // passes through it in one piece.
     void endLinesWithCrLf(bool on);
 
+    // Whether the text written so far ends within a line: a prompt, the
+    // input indent. False before anything is written.
+    bool lineOpen() const;
+
     // The end of the output: what is pending goes out, and a lone lead byte
     // left over still shows.
     void finish();
@@ -73,6 +77,7 @@ private:
     std::unique_ptr<char[]> crLf_;
     bool endLinesWithCrLf_ = false;
     bool holding_ = false;
+    char lastWritten_ = '\n';
 
     bool fitting_ = false;
     SmallWindowNotice notice_;

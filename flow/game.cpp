@@ -19,9 +19,18 @@ void readOneByte()
 [[noreturn]] void endForLostKeyboard()
 {
     // Without a keyboard the loop would redraw forever without waiting.
+    console::endOpenLine();
     console::close();
     std::cerr << "tavrelin: cannot read keys: a terminal keyboard is needed to play" << std::endl;
     std::exit(1);
+}
+
+// One pass: the board as it stands and the key help, the cursor after the indent.
+void writePass()
+{
+    console::clearScreen();
+    gameBoard.draw();
+    std::cout << std::endl << screen::keyHelp << std::endl << screen::inputIndent;
 }
 
 } // namespace
@@ -30,15 +39,17 @@ bool playOneGame()
 {
     gameBoard.shuffle();
     while (!gameBoard.isSolved()) {
-        console::clearScreen();
-        gameBoard.draw();
-        std::cout << std::endl << screen::keyHelp << std::endl << screen::inputIndent;
+        writePass();
         const int code = console::readKey();
         if (code < 0)
             endForLostKeyboard();
         const MoveKey key(Text(1, static_cast<char>(code & 0xFF)));
         gameBoard.move(key);
     }
+    // The solved board, its counter counting the winning slide, stays up
+    // under the question; no key is read for it.
+    writePass();
+    console::showPass();
     std::cout << std::endl << screen::winQuestion;
 
     console::prepareLineRead();

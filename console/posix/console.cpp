@@ -2,11 +2,14 @@
 #include "console/console.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <clocale>
 #include <cstdlib>
+#include <initializer_list>
 #include <iostream>
 #include <string>
 
+#include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
 #include <termios.h>
@@ -152,12 +155,31 @@ void measureWidth()
     posixKeyboard::askCursorColumn(probe, static_cast<std::size_t>(at - probe), takeWidthAnswer);
 }
 
+// A standard descriptor closed when the run starts (`tavrelin >&-`) is
+// opened on /dev/null before anything else is opened: the keyboard's
+// terminal would otherwise take its number, and the boards would go to the
+// terminal as to a file. The game then plays as with its output to a file.
+void openClosedStandardDescriptors()
+{
+    for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        // The lowest free number: this one, since those below it are open.
+        const int null = ::open("/dev/null", fd == STDIN_FILENO ? O_RDONLY : O_WRONLY);
+        if (null >= 0 && null != fd) {
+            (void)::dup2(null, fd);
+            ::close(null);
+        }
+    }
+}
+
 } // namespace
 
 namespace console {
 
 void open(const SmallWindowNotice& tooSmall)
 {
+    openClosedStandardDescriptors();
     Console& c = theConsole();
     c.screenIsTerminal = ::isatty(STDOUT_FILENO) == 1;
     c.screen.attach();
@@ -171,6 +193,10 @@ void open(const SmallWindowNotice& tooSmall)
     // a signal at a prompt is no end of input.
     if (c.inputIsKeyboard)
         c.input.buffer().leaveOutKeys();
+    // On a terminal Ctrl+D ends one read, not the input: the game forgets it
+    // when a game starts.
+    if (::isatty(STDIN_FILENO) == 1)
+        c.input.buffer().letTheEndBeForgotten();
     c.input.attach();
     c.screenIsKeyboard = isTheKeyboardsTerminal(STDOUT_FILENO);
     if (c.screenIsKeyboard)
@@ -194,6 +220,10 @@ void close() { theConsole().giveBack(); }
 void startGame()
 {
     Console& c = theConsole();
+    // Ctrl+D at the prompt started the game as Enter does; the game's win
+    // question waits for its line all the same.
+    if (c.input.buffer().forgetTheEnd())
+        std::cin.clear();
     posixTerminal::setMode(posixTerminal::gameMode);
     if (c.screenIsKeyboard) {
         c.screen.buffer().endLinesWithCrLf(true); // the game's mode leaves line feeds alone
@@ -214,11 +244,24 @@ void clearScreen()
     c.firstClear.afterClear();
 }
 
-int readKey()
+void showPass()
 {
     // Should the screen take no more, the game still plays on, as present() says.
     (void)theConsole().screen.buffer().presentPass();
+}
+
+int readKey()
+{
+    showPass();
     return posixKeyboard::readKey();
+}
+
+void endOpenLine()
+{
+    Console& c = theConsole();
+    if (c.screenIsTerminal && c.screen.buffer().lineOpen())
+        std::cout << std::endl;
+    present();
 }
 
 void prepareLineRead()

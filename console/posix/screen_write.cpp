@@ -5,12 +5,20 @@
 
 #include <unistd.h>
 
+#include "fd_wait.h"
+
 bool writeToScreen(const char* data, std::size_t size)
 {
     while (size > 0) {
         const ssize_t written = ::write(STDOUT_FILENO, data, size);
         if (written < 0) {
             if (errno == EINTR)
+                continue;
+            // A descriptor left non-blocking by another program (often one
+            // open file with standard input) that has no room yet: the game
+            // waits for room, and no byte of a pass is dropped.
+            if ((errno == EAGAIN || errno == EWOULDBLOCK) &&
+                posixWait::waitWritable(STDOUT_FILENO, -1) == posixWait::WaitResult::ready)
                 continue;
             return false;
         }

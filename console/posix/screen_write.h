@@ -1,4 +1,4 @@
-// Writing bytes to standard output whole, across short writes and signals.
+// Writing bytes to standard output whole, across short writes, signals and a descriptor that does not wait.
 #pragma once
 
 #include <cstddef>

@@ -3,6 +3,7 @@
 #include <csignal>
 
 #include <signal.h>
+#include <unistd.h>
 
 #include "fd_wait.h"
 #include "terminal.h"
@@ -11,26 +12,72 @@ namespace posixTerminal {
 
 namespace {
 
-// Kills that end the run: the terminal's own mode first, then the signal's
-// default effect.
-constexpr int endingSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT,   SIGPIPE, SIGALRM,
-                                 SIGUSR1, SIGUSR2, SIGPROF, SIGVTALRM, SIGXCPU, SIGXFSZ};
+// Signals the run leaves alone: those no program can catch, the stops (they
+// stop the game instead, below), and those that by default change nothing
+// (the resize and the resume the game catches for itself where it draws).
+bool leftAlone(int signal)
+{
+    switch (signal) {
+    case SIGKILL:
+    case SIGSTOP:
+    case SIGTSTP:
+    case SIGTTIN:
+    case SIGTTOU:
+    case SIGCHLD:
+    case SIGCONT:
+    case SIGURG:
+#if defined(SIGWINCH)
+    case SIGWINCH:
+#endif
+#if defined(SIGINFO)
+    case SIGINFO:
+#endif
+        return true;
+    default: return false;
+    }
+}
 
-// Crashes end the run the same way: the terminal first, then the crash as it
-// would have been (a debugger or the system's crash handling sees the same
-// signal). Running out of memory comes here too, through abort.
-constexpr int crashSignals[] = {SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS};
+// One past the highest signal number: NSIG where the system names it, or the
+// last real-time signal's where that goes further (FreeBSD numbers those
+// past NSIG, and a strict POSIX build on glibc names no NSIG).
+int signalLimit()
+{
+    int limit = 32;
+#if defined(NSIG)
+    limit = NSIG;
+#endif
+#if defined(SIGRTMAX)
+    if (SIGRTMAX + 1 > limit)
+        limit = SIGRTMAX + 1;
+#endif
+    return limit;
+}
 
-// A stack that has overflowed cannot run a handler: crashes get one of their
-// own. Static, so that nothing is allocated for it.
-alignas(16) char crashStack[64 * 1024];
+constexpr int stopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
-// The terminal's own mode goes back whatever mode is recorded: the record may
-// be a step ahead of the terminal or behind it, and putting back the mode it
-// already has costs nothing.
+// A stack that has overflowed cannot run a handler: the ending signals get
+// one of their own. Static, so that nothing is allocated for it.
+alignas(16) char endingStack[64 * 1024];
+
+// Whether the terminal is the game's to change: its process group is the
+// terminal's foreground group. A game stopped and continued in the
+// background finds the shell's mode on the terminal, and leaves it there.
+bool inTheForeground()
+{
+    const int terminal = keyboard();
+    return terminal >= 0 && ::tcgetpgrp(terminal) == ::getpgrp();
+}
+
+// Every signal that would end the run, a kill or a crash, comes here: the
+// terminal's own mode first, then the signal's default effect, so that the
+// run ends by that signal (a debugger or the system's crash handling sees
+// it as it was). Running out of memory comes here too, through abort. The
+// own mode goes back whatever mode is recorded: the record may be a step
+// ahead of the terminal or behind it, and putting back the mode it already
+// has costs nothing.
 void restoreThenDie(int signal)
 {
-    if (keyboard() >= 0)
+    if (inTheForeground())
         applyMode(ownMode);
     struct sigaction byDefault {};
     byDefault.sa_handler = SIG_DFL;
@@ -41,48 +88,96 @@ void restoreThenDie(int signal)
     ::raise(signal);
 }
 
-void suspend(int);
+void suspend(int signal, siginfo_t* info, void*);
 
-// Stops go through suspend, which gives the terminal back while stopped.
-void catchStops()
+// A stop goes through suspend, which gives the terminal back while stopped.
+// The other stops, and a continue, wait while one is handled. A call the stop
+// cut short is not restarted but fails with EINTR, and every caller goes
+// back to its wait: a key read from the background (SIGTTIN) may find, once
+// continued, that the shell took what was typed, and would otherwise block
+// there with the redraw due.
+void catchStop(int signal)
 {
     struct sigaction stop {};
-    stop.sa_handler = suspend;
-    stop.sa_flags = SA_RESTART;
+    stop.sa_sigaction = suspend;
+    stop.sa_flags = SA_SIGINFO;
     sigemptyset(&stop.sa_mask);
-    ::sigaction(SIGTSTP, &stop, nullptr);
+    for (int other : stopSignals)
+        sigaddset(&stop.sa_mask, other);
+    sigaddset(&stop.sa_mask, SIGCONT);
+    ::sigaction(signal, &stop, nullptr);
 }
 
-void suspend(int)
+// Whether a process sent the signal (kill), rather than the terminal.
+bool sentByAProcess(const siginfo_t* info)
+{
+    if (info == nullptr)
+        return true;
+#if defined(SI_TKILL)
+    if (info->si_code == SI_TKILL)
+        return true;
+#endif
+    return info->si_code == SI_USER || info->si_code == SI_QUEUE;
+}
+
+// Whether the run was continued while this handler ran: stopping now would
+// throw that continue away (a stop drops a pending SIGCONT), and the game
+// would stay stopped with the shell waiting for it.
+bool continuedMeanwhile()
+{
+    sigset_t pending;
+    sigemptyset(&pending);
+    return ::sigpending(&pending) == 0 && sigismember(&pending, SIGCONT) == 1;
+}
+
+// Ctrl+Z (SIGTSTP), and a read or a mode switch from the background (SIGTTIN,
+// SIGTTOU), stop the game the same way.
+void suspend(int signal, siginfo_t* info, void*)
 {
     const int savedErrno = errno;
-    if (keyboard() >= 0)
+    // The terminal stops a game that reads or switches modes from the
+    // background; brought to the foreground since, it has no reason to stop,
+    // and the call the stop cut short goes again. (Ctrl+Z comes from the
+    // terminal too, to the foreground.)
+    if (signal != SIGTSTP && !sentByAProcess(info) && inTheForeground()) {
+        errno = savedErrno;
+        return;
+    }
+    if (inTheForeground())
         applyMode(ownMode);
 
-    // Stop for real, with the default action; execution resumes here on SIGCONT.
-    std::signal(SIGTSTP, SIG_DFL);
+    // Stop for real, by the default action; execution resumes here on SIGCONT.
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ::sigaction(signal, &byDefault, nullptr);
     sigset_t stop;
     sigemptyset(&stop);
-    sigaddset(&stop, SIGTSTP);
+    sigaddset(&stop, signal);
     ::sigprocmask(SIG_UNBLOCK, &stop, nullptr);
-    ::raise(SIGTSTP);
+    if (!continuedMeanwhile())
+        ::raise(signal);
     ::sigprocmask(SIG_BLOCK, &stop, nullptr);
 
-    catchStops();
+    catchStop(signal);
     // The mode recorded now: a switch cut short by the stop has recorded its
-    // mode already and finishes the same way after this returns.
-    if (keyboard() >= 0)
+    // mode already and finishes the same way after this returns. Continued
+    // in the background, the game changes nothing: its next read from the
+    // terminal stops it again, until it is brought to the foreground.
+    if (inTheForeground())
         applyMode(currentMode());
     errno = savedErrno;
 }
 
-// Whether the run may take a signal over: a kill the shell told us to ignore
-// (nohup, a background job) stays ignored, but for SIGPIPE; a handler of
-// someone else's (a sanitizer's, a test build's) stays too.
+// Whether the run may take a signal over: a signal the shell told us to
+// ignore (nohup, a background job) stays ignored, but for SIGPIPE, so that a
+// run whose output's reader is gone still ends; a handler of someone else's
+// (a sanitizer's, a test build's) stays too.
 bool mayCatch(int signal)
 {
     struct sigaction previous {};
-    ::sigaction(signal, nullptr, &previous);
+    if (::sigaction(signal, nullptr, &previous) != 0)
+        return false;
     return previous.sa_handler == SIG_DFL || (signal == SIGPIPE && previous.sa_handler == SIG_IGN);
 }
 
@@ -138,24 +233,27 @@ void dropRedraws()
 
 void installSignalHandlers()
 {
+    stack_t stack{};
+    stack.ss_sp = endingStack;
+    stack.ss_size = sizeof endingStack;
+    const bool ownStack = ::sigaltstack(&stack, nullptr) == 0;
+
     struct sigaction ending {};
     ending.sa_handler = restoreThenDie;
+    ending.sa_flags = ownStack ? SA_ONSTACK : 0;
     // Nothing else (a stop, above all) may step in while the terminal goes back.
     sigfillset(&ending.sa_mask);
-    for (int signal : endingSignals)
-        if (mayCatch(signal))
-            ::sigaction(signal, &ending, nullptr);
+    // Every number the system has, the real-time signals too: each that
+    // leftAlone does not name ends the run by default, and a number the
+    // system keeps for itself (for its threads) sigaction refuses.
+    const int limit = signalLimit();
+    for (int signal = 1; signal < limit; ++signal)
+        if (!leftAlone(signal) && mayCatch(signal))
+            (void)::sigaction(signal, &ending, nullptr);
 
-    stack_t stack{};
-    stack.ss_sp = crashStack;
-    stack.ss_size = sizeof crashStack;
-    const bool ownStack = ::sigaltstack(&stack, nullptr) == 0;
-    struct sigaction crash = ending;
-    crash.sa_flags = ownStack ? SA_ONSTACK : 0;
-    for (int signal : crashSignals)
+    for (int signal : stopSignals)
         if (mayCatch(signal))
-            ::sigaction(signal, &crash, nullptr);
-    catchStops();
+            catchStop(signal);
 }
 
 } // namespace posixTerminal

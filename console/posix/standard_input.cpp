@@ -1,9 +1,12 @@
-// Standard input's buffer: read() again after a signal, and the line filter where the keyboard types.
+// Standard input's buffer: read() again after a signal or on a non-blocking descriptor, and the line filter where the
+// keyboard types.
 #include "standard_input.h"
 
 #include <cerrno>
 
 #include <unistd.h>
+
+#include "fd_wait.h"
 
 InputBuffer::int_type InputBuffer::underflow()
 {
@@ -11,11 +14,20 @@ InputBuffer::int_type InputBuffer::underflow()
         return traits_type::to_int_type(*gptr());
     // A read that the filter empties (an arrow key and nothing else, ended
     // with Ctrl+D) is as if nothing had been typed yet: read on.
-    while (!ended_) {
+    while (!ended_ && !failed_) {
         const ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
         if (got < 0 && errno == EINTR)
             continue;
-        if (got <= 0) {
+        // Nothing typed yet, on a descriptor that does not wait by itself: the
+        // game waits, and leaves the descriptor's flags as it found them.
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
+            posixWait::waitReadable(fd_, -1) == posixWait::WaitResult::ready)
+            continue;
+        if (got < 0) {
+            failed_ = true;
+            break;
+        }
+        if (got == 0) {
             ended_ = true;
             break;
         }
@@ -29,6 +41,14 @@ InputBuffer::int_type InputBuffer::underflow()
     }
     setg(buffer_, buffer_, buffer_);
     return traits_type::eof();
+}
+
+bool InputBuffer::forgetTheEnd()
+{
+    if (!forgettable_ || !ended_)
+        return false;
+    ended_ = false;
+    return true;
 }
 
 void InputBuffer::giveBackUnread()

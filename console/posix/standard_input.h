@@ -8,9 +8,12 @@
 #include "console/line_filter.h"
 
 // Reads a file descriptor with read(): a read cut short by a signal is read
-// again, so that a signal at a prompt is never taken for the end of input.
-// Bytes a read brings that the game has not taken yet stay for its later
-// reads. The end of input (a read that gives nothing, or fails) is final.
+// again, so that a signal at a prompt is never taken for the end of input,
+// and one that finds nothing yet on a descriptor left non-blocking by another
+// program waits for it (with select), for the same reason. Bytes a read
+// brings that the game has not taken yet stay for its later reads. The end of
+// input (a read that gives nothing) ends every read after it, until it is
+// forgotten where it can be; a read that fails is final.
 class InputBuffer : public std::streambuf {
 public:
     explicit InputBuffer(int fd) : fd_(fd) {}
@@ -18,6 +21,14 @@ public:
     // From now on escape sequences typed into a line are left out of it: for
     // a terminal in its own line mode. Bytes from a pipe or a file all count.
     void leaveOutKeys() { filtering_ = true; }
+
+    // From now on an end of input can be forgotten: for a terminal, where
+    // Ctrl+D ends one read and the player may type on after it. From a pipe
+    // or a file the end is final.
+    void letTheEndBeForgotten() { forgettable_ = true; }
+    // Forgets an end of input met, so that the next read waits for more;
+    // true if there was one to forget.
+    bool forgetTheEnd();
 
     // Bytes read ahead and not taken go back to a file, as the C library
     // gives them back at exit, so that a script reading on after the game
@@ -30,7 +41,9 @@ protected:
 private:
     int fd_;
     bool filtering_ = false;
-    bool ended_ = false;
+    bool forgettable_ = false;
+    bool ended_ = false;  // a read gave nothing: the end of input
+    bool failed_ = false; // a read failed (a terminal hung up): no more reads
     LineFilter filter_;
     char buffer_[4096]; // a whole line, as much as a terminal holds
 };

@@ -146,15 +146,24 @@ void clearScreen()
 // input mode only for its own wait, so a game needs nothing of its own.
 void startGame() {}
 
+void showPass() { present(); }
+
 int readKey()
 {
-    present();
+    showPass();
     if (!theConsole().keyboardPresent)
         return -1;
     const int code = _getch();
     if (code == EOF || code == 0xFFFF)
         return -1;
     return code;
+}
+
+void endOpenLine()
+{
+    if (screenIsConsole && theConsole().screen.buffer().lineOpen())
+        std::cout << std::endl;
+    present();
 }
 
 void prepareLineRead() { present(); }

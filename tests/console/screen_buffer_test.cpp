@@ -53,6 +53,21 @@ TEST_F(ScreenBufferTest, OnATerminalAWholeFrameGoesOutInOneWriteWhenPresented)
     EXPECT_EQ(writes, (std::vector<std::string>{"\x1b[H\x1b[2Jline 1\nline 2\nindent"}));
 }
 
+TEST_F(ScreenBufferTest, ALineIsOpenWhereTheTextWrittenOrPendingEndsWithinOne)
+{
+    EXPECT_FALSE(buffer.lineOpen()) << "nothing written";
+    out << "prompt";
+    EXPECT_TRUE(buffer.lineOpen()) << "pending";
+    out << std::endl;
+    EXPECT_FALSE(buffer.lineOpen()) << "written, ended";
+    buffer.holdUntilPresent();
+    out << "board" << std::endl << "indent";
+    EXPECT_TRUE(buffer.present());
+    EXPECT_TRUE(buffer.lineOpen()) << "written, open";
+    out << std::endl;
+    EXPECT_FALSE(buffer.lineOpen()) << "ended, pending";
+}
+
 TEST_F(ScreenBufferTest, LineFeedsGoOutAsCrLfWhileAskedStoredOrConverted)
 {
     buffer.holdUntilPresent();

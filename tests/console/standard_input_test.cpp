@@ -1,4 +1,5 @@
-// Standard input's buffer on POSIX: reads that outlast a signal, lines cut between reads, the end of input.
+// Standard input's buffer on POSIX: reads that outlast a signal or find nothing yet, lines cut between reads, the end
+// of input.
 #include <fcntl.h>
 #include <pthread.h>
 #include <pty.h>
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include "console/posix/standard_input.h"
+#include "support/select_call.h"
 
 namespace {
 
@@ -174,23 +176,64 @@ TEST(FileInput, BytesNotTakenGoBackToTheFile)
 }
 
 // Ctrl+D at the start of a line ends the input on a terminal, though the
-// player may type on: the end stays the end, as it does for the C library.
-TEST(TerminalInput, TheEndOfInputIsFinal)
+// player may type on: the end stays the end until it is forgotten (as a game
+// starts), and then the line typed after it is read.
+TEST(TerminalInput, TheEndOfInputLastsUntilItIsForgotten)
 {
     int master = -1, terminal = -1;
     ASSERT_EQ(::openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
     ASSERT_EQ(::write(master, "\x04y\n", 3), 3); // in the terminal's line mode: the end, then a line
     InputBuffer buffer(terminal);
     buffer.leaveOutKeys();
+    buffer.letTheEndBeForgotten();
     std::istream in(&buffer);
     EXPECT_EQ(in.get(), std::char_traits<char>::eof());
     in.clear();
     int waiting = -1;
     ASSERT_EQ(::ioctl(terminal, FIONREAD, &waiting), 0);
     EXPECT_GT(waiting, 0) << "the line typed after the end is there to read";
-    EXPECT_EQ(in.get(), std::char_traits<char>::eof());
+    EXPECT_EQ(in.get(), std::char_traits<char>::eof()) << "until the end is forgotten";
+    EXPECT_TRUE(buffer.forgetTheEnd());
+    EXPECT_FALSE(buffer.forgetTheEnd()) << "one end, forgotten once";
+    in.clear();
+    EXPECT_EQ(in.get(), 'y');
     ::close(terminal);
     ::close(master);
+}
+
+// Whether the thread is blocked in select (or the call the C library makes it of).
+bool blockedInSelect(pid_t thread)
+{
+    std::ifstream syscall("/proc/self/task/" + std::to_string(thread) + "/syscall");
+    long number = -1;
+    syscall >> number;
+    return isSelectCall(number);
+}
+
+// A pipe left non-blocking by a program before: a read that finds nothing
+// yet waits for the line rather than take it for the end of input, and the
+// flag stays as it was.
+TEST_F(Pipe, NothingYetOnANonBlockingPipeIsNoEndOfInput)
+{
+    const int flags = ::fcntl(readEnd(), F_GETFL);
+    ASSERT_EQ(::fcntl(readEnd(), F_SETFL, flags | O_NONBLOCK), 0);
+    InputBuffer buffer(readEnd());
+    std::istream in(&buffer);
+    const pid_t reader = ::gettid();
+    bool waited = false;
+    std::thread writer([&] {
+        for (int i = 0; i < 2000 && !waited; ++i) {
+            waited = blockedInSelect(reader);
+            ::usleep(1000);
+        }
+        write("y\n");
+        closeWriteEnd();
+    });
+    const int got = in.get();
+    writer.join();
+    ASSERT_TRUE(waited);
+    EXPECT_EQ(got, 'y');
+    EXPECT_NE(::fcntl(readEnd(), F_GETFL) & O_NONBLOCK, 0);
 }
 
 } // namespace

@@ -148,13 +148,15 @@ bool echoGoesOff(const PtyGame& game)
     return !(game.terminalMode().c_lflag & ECHO);
 }
 
-bool waitUntilWaitingForAKey(PtyGame& game)
+bool waitUntilWaitingForAKey(PtyGame& game) { return waitUntilWaitingForAKey(game, game.pid()); }
+
+bool waitUntilWaitingForAKey(PtyGame& terminal, pid_t game)
 {
-    for (int i = 0; i < 500 && game.running(); ++i) {
-        if (!(game.terminalMode().c_lflag & (ECHO | ISIG)) && inTheKeyWait(blockedIn(game.pid())) &&
-            typedWaiting(game) == 0)
+    for (int i = 0; i < 500 && terminal.running(); ++i) {
+        if (!(terminal.terminalMode().c_lflag & (ECHO | ISIG)) && inTheKeyWait(blockedIn(game)) &&
+            typedWaiting(terminal) == 0)
             return true;
-        game.readSome(10); // keeps the terminal drained while it waits
+        terminal.readSome(10); // keeps the terminal drained while it waits
     }
     return false;
 }
@@ -164,8 +166,10 @@ bool waitUntilReadingALine(PtyGame& game)
     for (int i = 0; i < 500 && game.running(); ++i) {
         const tcflag_t lineMode = ECHO | ICANON;
         const SystemCall call = blockedIn(game.pid());
-        if ((game.terminalMode().c_lflag & lineMode) == lineMode && call.number == SYS_read &&
-            call.firstArgument() == STDIN_FILENO && typedWaiting(game) == 0)
+        // Blocked in the read, or, where standard input does not block, in
+        // the select that waits for it: in the line mode no key is awaited.
+        const bool reading = (call.number == SYS_read && call.firstArgument() == STDIN_FILENO) || inTheKeyWait(call);
+        if ((game.terminalMode().c_lflag & lineMode) == lineMode && reading && typedWaiting(game) == 0)
             return true;
         game.readSome(10); // keeps the terminal drained while it waits
     }
@@ -223,4 +227,6 @@ void Game::startFromTheShell(PtyGame& shell, termios& own, pid_t& game)
         children;
     ASSERT_FALSE(children.empty()) << "the shell started the game";
     game = static_cast<pid_t>(std::stol(children));
+    // Stopped before, the game would go on drawing once continued.
+    ASSERT_TRUE(waitUntilWaitingForAKey(shell, game));
 }

@@ -95,6 +95,18 @@ inline const std::string dealtBoard =
     E2E_GRID "\xA9\xC0\xA9\xA4\xA9\xE0\xA9\xA4\xA9\xE0\xA9\xA4\xA9\xE0\xA9\xA4\xA9\xC8\n"  // ├─┼─┼─┼─┤
     E2E_GRID "\xA9\xA6\xA2\xBD\xA9\xA6\xA2\xBE\xA9\xA6\xA1\xA1\xA9\xA6\xA2\xBF\xA9\xA6\n"  // │⒔│⒕│　│⒖│
     E2E_GRID "\xA9\xB8\xA9\xA4\xA9\xD8\xA9\xA4\xA9\xD8\xA9\xA4\xA9\xD8\xA9\xA4\xA9\xBC\n"; // └─┴─┴─┴─┘
+// The same board once "j" has solved it, at step 1: ⒖ slid left into the gap.
+inline const std::string solvedBoard =
+    E2E_GRID "\xA9\xB0\xA9\xA4\xA9\xD0\xA9\xA4\xA9\xD0\xA9\xA4\xA9\xD0\xA9\xA4\xA9\xB4\n"  // ┌─┬─┬─┬─┐
+    E2E_GRID "\xA9\xA6\xA2\xB1\xA9\xA6\xA2\xB2\xA9\xA6\xA2\xB3\xA9\xA6\xA2\xB4\xA9\xA6\n"  // │⒈│⒉│⒊│⒋│
+    E2E_GRID "\xA9\xC0\xA9\xA4\xA9\xE0\xA9\xA4\xA9\xE0\xA9\xA4\xA9\xE0\xA9\xA4\xA9\xC8\n"  // ├─┼─┼─┼─┤
+    E2E_GRID "\xA9\xA6\xA2\xB5\xA9\xA6\xA2\xB6\xA9\xA6\xA2\xB7\xA9\xA6\xA2\xB8\xA9\xA6\n"  // │⒌│⒍│⒎│⒏│
+    E2E_GRID "\xA9\xC0\xA9\xA4\xA9\xE0\xA9\xA4\xA9\xE0\xA9\xA4\xA9\xE0\xA9\xA4\xA9\xC8"    // ├─┼─┼─┼─┤
+    "      step:1\n"
+    E2E_GRID "\xA9\xA6\xA2\xB9\xA9\xA6\xA2\xBA\xA9\xA6\xA2\xBB\xA9\xA6\xA2\xBC\xA9\xA6\n"  // │⒐│⒑│⒒│⒓│
+    E2E_GRID "\xA9\xC0\xA9\xA4\xA9\xE0\xA9\xA4\xA9\xE0\xA9\xA4\xA9\xE0\xA9\xA4\xA9\xC8\n"  // ├─┼─┼─┼─┤
+    E2E_GRID "\xA9\xA6\xA2\xBD\xA9\xA6\xA2\xBE\xA9\xA6\xA2\xBF\xA9\xA6\xA1\xA1\xA9\xA6\n"  // │⒔│⒕│⒖│　│
+    E2E_GRID "\xA9\xB8\xA9\xA4\xA9\xD8\xA9\xA4\xA9\xD8\xA9\xA4\xA9\xD8\xA9\xA4\xA9\xBC\n"; // └─┴─┴─┴─┘
 // clang-format on
 #undef E2E_GRID
 
@@ -116,6 +128,11 @@ inline const std::string cursorQuestion = "\x1b[6n";
 // What a deal's first pass shows: the board, an empty line, the key help, the indent.
 inline const std::string dealtPass =
     clearScreen + shown::dealtBoard + "\n" + shown::keyHelp + "\n" + shown::inputIndent;
+
+// What stays up under the win question: the pass of the winning move, the
+// solved board with the winning slide counted.
+inline const std::string solvedPass =
+    clearScreen + shown::solvedBoard + "\n" + shown::keyHelp + "\n" + shown::inputIndent;
 
 // A known-deal game (TAVRELIN_SCRIPTED_BINARY...): the one this build made, or
 // where the environment's TAVRELIN_E2E_GAMES names a folder, the game of the
@@ -160,6 +177,8 @@ bool echoGoesOff(const PtyGame& game);
 // wait for the keyboard, the terminal in the key wait's mode (no echo, Ctrl+C a
 // key), every byte typed taken, and none held for the rest of an escape sequence.
 bool waitUntilWaitingForAKey(PtyGame& game);
+// The same for a game that a shell on the terminal started.
+bool waitUntilWaitingForAKey(PtyGame& terminal, pid_t game);
 // Waits until the game waits for a line: blocked reading standard input, the
 // terminal in its own line mode (echo on), and no whole line typed that it has
 // not taken. False if it ends or goes on instead.
@@ -177,7 +196,8 @@ protected:
     // From launch to the win question of the first deal ("j" solves it),
     // the game waiting for the answer's line.
     void winAndWaitForTheAnswer(PtyGame& game);
-    // From an interactive dash (`interactiveShell()`) to the game's first key
-    // wait: `own` is the terminal's mode as the shell had it, `game` the game's process.
+    // From an interactive dash (`interactiveShell()`) to the game waiting for
+    // its first key: `own` is the terminal's mode as the shell had it, `game`
+    // the game's process.
     void startFromTheShell(PtyGame& shell, termios& own, pid_t& game);
 };

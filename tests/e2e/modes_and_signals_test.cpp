@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -16,27 +17,17 @@
 
 namespace {
 
-// A signal's name, as kill -l gives it, for a case's: the C library's own
-// (sigabbrev_np) is glibc's alone.
-std::string signalName(int signal)
-{
-    const struct {
-        int number;
-        const char* name;
-    } names[] = {
-        {SIGINT, "INT"},   {SIGTERM, "TERM"}, {SIGHUP, "HUP"},   {SIGQUIT, "QUIT"}, {SIGALRM, "ALRM"},
-        {SIGUSR2, "USR2"}, {SIGABRT, "ABRT"}, {SIGSEGV, "SEGV"}, {SIGBUS, "BUS"},   {SIGFPE, "FPE"},
-        {SIGILL, "ILL"},   {SIGTRAP, "TRAP"}, {SIGSYS, "SYS"},
-    };
-    for (const auto& entry : names)
-        if (entry.number == signal)
-            return entry.name;
-    return "SIG" + std::to_string(signal);
-}
+// A signal, by the name the shell's kill takes.
+struct SignalCase {
+    const char* name;
+    int signal;
+};
 
-class KilledGame : public Game, public testing::WithParamInterface<int> {};
+std::string nameOf(const testing::TestParamInfo<SignalCase>& info) { return info.param.name; }
 
-TEST_P(KilledGame, LeavesTheTerminalAsItFoundIt)
+class KilledGame : public Game, public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(KilledGame, LeavesTheTerminalAsItFoundItAndEndsByTheSignal)
 {
     PtyGame::Options options = scripted();
     // Under the sanitizers the game's own crash handlers are the ones tested.
@@ -48,19 +39,28 @@ TEST_P(KilledGame, LeavesTheTerminalAsItFoundIt)
     ASSERT_TRUE(game.waitFor(shown::inputIndent));
     ASSERT_TRUE(echoGoesOff(game)) << "waiting for a key without echo";
 
-    ::kill(game.pid(), GetParam());
-    EXPECT_TRUE(killedBy(game.waitExit(), GetParam()));
+    ::kill(game.pid(), GetParam().signal);
+    EXPECT_TRUE(killedBy(game.waitExit(), GetParam().signal));
     const termios after = game.terminalMode();
     EXPECT_EQ(after.c_lflag, own.c_lflag);
     EXPECT_EQ(after.c_iflag, own.c_iflag);
     EXPECT_EQ(after.c_oflag, own.c_oflag);
 }
 
-// Kills, and crashes: a crash ends the run by its own signal all the same.
-INSTANTIATE_TEST_SUITE_P(Signals, KilledGame,
-                         testing::Values(SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGUSR2, SIGABRT, SIGSEGV, SIGBUS,
-                                         SIGFPE, SIGILL, SIGTRAP, SIGSYS),
-                         [](const auto& info) { return signalName(info.param); });
+// Kills; those that end a run by default though nobody sends them to a game
+// (a power failure, a coprocessor's fault, a real-time signal); and crashes,
+// which end the run by their own signal all the same.
+INSTANTIATE_TEST_SUITE_P(
+    Signals, KilledGame,
+    testing::Values(SignalCase{"INT", SIGINT}, SignalCase{"TERM", SIGTERM}, SignalCase{"HUP", SIGHUP},
+                    SignalCase{"QUIT", SIGQUIT}, SignalCase{"ALRM", SIGALRM}, SignalCase{"USR2", SIGUSR2},
+                    SignalCase{"VTALRM", SIGVTALRM}, SignalCase{"XCPU", SIGXCPU}, SignalCase{"PWR", SIGPWR},
+                    SignalCase{"STKFLT", SIGSTKFLT}, SignalCase{"IO", SIGIO}, SignalCase{"RTMIN", SIGRTMIN},
+                    SignalCase{"RTMIN_plus_5", SIGRTMIN + 5}, SignalCase{"RTMAX", SIGRTMAX},
+                    SignalCase{"ABRT", SIGABRT}, SignalCase{"SEGV", SIGSEGV}, SignalCase{"BUS", SIGBUS},
+                    SignalCase{"FPE", SIGFPE}, SignalCase{"ILL", SIGILL}, SignalCase{"TRAP", SIGTRAP},
+                    SignalCase{"SYS", SIGSYS}),
+    nameOf);
 
 // A stack overflow is a crash that a handler on the crashed stack could not
 // survive: the terminal is restored all the same, and the run ends by SIGSEGV.
@@ -84,14 +84,18 @@ TEST_F(Game, AStackOverflowLeavesTheTerminalAsItFoundIt)
     EXPECT_EQ(after.c_oflag, own.c_oflag);
 }
 
-TEST_F(Game, SuspendGivesTheTerminalBackAndResumeTakesItAgain)
+// Ctrl+Z, and the stops a job gets for reading or switching the terminal's
+// mode from the background, stop the game alike.
+class StoppedGame : public Game, public testing::WithParamInterface<SignalCase> {};
+
+TEST_P(StoppedGame, GivesTheTerminalBackAndTakesItAgainInTheForeground)
 {
     PtyGame shell(interactiveShell());
     termios own{};
     pid_t game = -1;
     ASSERT_NO_FATAL_FAILURE(startFromTheShell(shell, own, game));
 
-    ::kill(game, SIGTSTP);
+    ::kill(game, GetParam().signal);
     ASSERT_TRUE(waitForProcessState(game, 'T'));
     EXPECT_EQ(shell.terminalMode().c_lflag, own.c_lflag);
     EXPECT_EQ(shell.terminalMode().c_iflag, own.c_iflag);
@@ -102,13 +106,65 @@ TEST_F(Game, SuspendGivesTheTerminalBackAndResumeTakesItAgain)
     ASSERT_TRUE(waitForProcessState(game, 'S'));
     EXPECT_TRUE(echoGoesOff(shell)) << "the key-read mode is back after resuming";
     EXPECT_FALSE(shell.terminalMode().c_lflag & ISIG) << "and Ctrl+C is a key again";
-    // The board comes back by itself, once: the winning key makes no pass.
-    ASSERT_TRUE(shell.waitFor(clearScreen, mark));
-    ASSERT_TRUE(shell.waitFor(shown::inputIndent, shell.screen().find(clearScreen, mark)));
-    EXPECT_EQ(shell.screen().substr(shell.screen().find(clearScreen, mark)), dealtPass);
+    // The board comes back by itself, once; then the winning key's pass.
+    ASSERT_TRUE(waitForPass(shell, mark));
     shell.send("j");
     EXPECT_TRUE(shell.waitFor(shown::winQuestion, mark));
-    EXPECT_EQ(countOf(shell.screen().substr(mark), clearScreen), 1) << "redrawn once";
+    EXPECT_EQ(passesSince(shell, mark), (std::vector<std::string>{dealtPass, solvedPass + "\n" + shown::winQuestion}))
+        << "redrawn once";
+}
+
+INSTANTIATE_TEST_SUITE_P(Stops, StoppedGame,
+                         testing::Values(SignalCase{"TSTP", SIGTSTP}, SignalCase{"TTIN", SIGTTIN},
+                                         SignalCase{"TTOU", SIGTTOU}),
+                         nameOf);
+
+// Ctrl+Z where the terminal's own mode lets it through: the terminal sends
+// the stop, as it sends those for a read from the background, and it stops.
+TEST_F(Game, CtrlZAtTheWinQuestionStopsTheGame)
+{
+    PtyGame shell(interactiveShell());
+    termios own{};
+    pid_t game = -1;
+    ASSERT_NO_FATAL_FAILURE(startFromTheShell(shell, own, game));
+    shell.send("j");
+    ASSERT_TRUE(shell.waitFor(shown::winQuestion));
+    for (int i = 0; i < 200 && (shell.terminalMode().c_lflag & ECHO) == 0; ++i)
+        shell.readSome(5);
+    ASSERT_TRUE(shell.terminalMode().c_lflag & ISIG) << "the line read's mode";
+
+    shell.send("\x1a");
+    ASSERT_TRUE(waitForProcessState(game, 'T'));
+    shell.send("fg\r");
+    ASSERT_TRUE(waitForProcessState(game, 'S'));
+    shell.send("n\r\r");
+    EXPECT_TRUE(shell.waitFor("$ ", shell.screen().rfind("fg"))) << "the run ended after the answer";
+}
+
+// Continued in the background, the game leaves the shell's mode on the
+// terminal: it is not the game's until the game is in the foreground again.
+TEST_F(Game, ContinuedInTheBackgroundLeavesTheShellsModeAlone)
+{
+    PtyGame shell(interactiveShell());
+    termios own{};
+    pid_t game = -1;
+    ASSERT_NO_FATAL_FAILURE(startFromTheShell(shell, own, game));
+    ::kill(game, SIGTSTP);
+    ASSERT_TRUE(waitForProcessState(game, 'T'));
+
+    shell.send("bg\r");
+    // Sleeping again: back in its wait for a key, having done all it does on a resume.
+    ASSERT_TRUE(waitForProcessState(game, 'S'));
+    EXPECT_EQ(shell.terminalMode().c_lflag, own.c_lflag);
+    EXPECT_EQ(shell.terminalMode().c_iflag, own.c_iflag);
+
+    const std::size_t mark = shell.size();
+    shell.send("fg\r");
+    EXPECT_TRUE(echoGoesOff(shell)) << "the key-read mode is back in the foreground";
+    ASSERT_TRUE(shell.waitFor(clearScreen, mark))
+        << "and the board with it" << testing::PrintToString(shell.screen().substr(mark - 200));
+    shell.send("j");
+    EXPECT_TRUE(shell.waitFor(shown::winQuestion, mark));
 }
 
 TEST_F(Game, CtrlCAtTheWinQuestionEndsTheRun)
@@ -158,6 +214,21 @@ TEST(NoTerminal, EndsWithStatusOneAndSaysWhy)
     EXPECT_EQ(out.find(clearScreen), std::string::npos) << "no clearing when output is not a terminal";
 }
 
+// Started away from its terminal (`setsid -w tavrelin`), the screen still a
+// terminal: the message stands on a line of its own, under the indent.
+TEST_F(Game, WithoutAKeyboardTheMessageStandsOnALineOfItsOwn)
+{
+    PtyGame::Options options = scripted();
+    options.arguments = {"-w", options.binary};
+    options.binary = "/usr/bin/setsid";
+    PtyGame game(options);
+    ASSERT_TRUE(game.waitFor(shown::startPrompt));
+    game.send("\r");
+    EXPECT_TRUE(exitedWith(game.waitExit(), 1));
+    EXPECT_NE(game.screen().find(dealtPass + "\ntavrelin: cannot read keys"), std::string::npos)
+        << testing::PrintToString(game.screen());
+}
+
 // A parent that left a thousand descriptors open: the keyboard, or the pipe
 // that wakes its wait beside it, lands at or past FD_SETSIZE, where select
 // cannot watch it. The run says so, once, and ends as without a keyboard,
@@ -200,11 +271,15 @@ INSTANTIATE_TEST_SUITE_P(Descriptors, CrowdedDescriptors,
                                          CrowdedCase{"KeyboardPastTheSetAtTheWidthQuestion", FD_SETSIZE, "C.UTF-8"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The terminal hung up while a key is awaited: the run ends, by the signal
-// or, when the hang-up is ignored (nohup), with status 1; never spinning.
+// The terminal hung up while a key or a line is awaited: the run ends, by the
+// signal or, when the hang-up is ignored (nohup), by itself: with status 1
+// when the keyboard is gone, with 0 when the win question meets the end of
+// its input; never spinning, never starting a game it cannot play.
 struct HangUpCase {
     const char* name;
     bool ignored;
+    bool atTheWinQuestion;
+    int status; // when ignored
 };
 
 class HungUpGame : public Game, public testing::WithParamInterface<HangUpCase> {};
@@ -214,17 +289,23 @@ TEST_P(HungUpGame, EndsTheRun)
     PtyGame::Options options = scripted();
     options.ignoreHangUp = GetParam().ignored;
     PtyGame game(options);
-    startGame(game);
+    if (GetParam().atTheWinQuestion)
+        ASSERT_NO_FATAL_FAILURE(winAndWaitForTheAnswer(game));
+    else
+        ASSERT_NO_FATAL_FAILURE(startGame(game));
     game.hangUp();
     const int status = game.waitExit(2000);
     if (GetParam().ignored)
-        EXPECT_TRUE(exitedWith(status, 1)) << "a keyboard that is gone is not read for ever";
+        EXPECT_TRUE(exitedWith(status, GetParam().status));
     else
         EXPECT_TRUE(killedBy(status, SIGHUP));
 }
 
 INSTANTIATE_TEST_SUITE_P(HangUp, HungUpGame,
-                         testing::Values(HangUpCase{"signalled", false}, HangUpCase{"ignored", true}),
+                         testing::Values(HangUpCase{"signalled", false, false, 0},
+                                         HangUpCase{"ignored", true, false, 1},
+                                         HangUpCase{"signalledAtTheWinQuestion", false, true, 0},
+                                         HangUpCase{"ignoredAtTheWinQuestion", true, true, 0}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

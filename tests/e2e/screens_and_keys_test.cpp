@@ -61,8 +61,8 @@ TEST_F(Game, WinReplayAndEnd)
     game.send("y\r");
     ASSERT_TRUE(game.waitFor(clearScreen + shown::nextGamePrompt, mark));
     EXPECT_EQ(game.screen().substr(mark),
-              std::string("\n") + shown::winQuestion + "y\n" + clearScreen + shown::nextGamePrompt)
-        << "the winning move is never drawn";
+              solvedPass + "\n" + shown::winQuestion + "y\n" + clearScreen + shown::nextGamePrompt)
+        << "the winning move drawn, the solved board and its count under the question";
     ASSERT_TRUE(waitUntilReadingALine(game)) << "the prompt waits for one Enter";
     EXPECT_EQ(countOf(game.screen().substr(game.screen().find(shown::winQuestion, mark)), clearScreen), 1);
 
@@ -218,17 +218,36 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeysInTheStartLine,
                          testing::Values(TypedLine{"arrow", "\x1b[D\r"}, TypedLine{"escThenEnter", "\x1b\r"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Ctrl+D at the start of a line ends standard input, as it always did: the
-// win question counts as no and the run ends right after it.
-TEST_F(Game, CtrlDAtTheStartPromptEndsTheInput)
+// Ctrl+D on a terminal ends one read: at the start prompt and at the
+// next-game prompt it starts the game as Enter does, and that game's win
+// question waits for its line all the same; at the win question it answers
+// no, and the run ends at once.
+TEST_F(Game, CtrlDAtAPromptStartsTheGameAndAtTheWinQuestionEndsTheRun)
 {
     PtyGame game(scripted());
     ASSERT_TRUE(game.waitFor(shown::startPrompt));
     ASSERT_TRUE(waitUntilReadingALine(game));
     game.send("\x04");
-    ASSERT_TRUE(game.waitFor(shown::inputIndent));
+    ASSERT_TRUE(waitUntilWaitingForAKey(game));
     game.send("j");
+    ASSERT_TRUE(game.waitFor(shown::winQuestion));
+    ASSERT_TRUE(waitUntilReadingALine(game)) << "the win question waits for its line";
+    std::size_t mark = game.size();
+    game.send("y\r");
+    ASSERT_TRUE(game.waitFor(shown::nextGamePrompt, mark)) << "and its y plays again";
+
+    ASSERT_TRUE(waitUntilReadingALine(game));
+    game.send("\x04");
+    ASSERT_TRUE(waitUntilWaitingForAKey(game));
+    mark = game.size();
+    game.send("j");
+    ASSERT_TRUE(game.waitFor(shown::winQuestion, mark));
+    ASSERT_TRUE(waitUntilReadingALine(game)) << "the next game's question waits too";
+    game.send("\x04");
     EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+    const std::string text = game.screen();
+    EXPECT_EQ(text.substr(text.size() - length(shown::winQuestion)), shown::winQuestion)
+        << "no, and the run ends right after the question";
 }
 
 } // namespace

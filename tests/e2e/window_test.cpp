@@ -60,6 +60,22 @@ TEST_F(Redraw, AWindowTooSmallShowsTheNoticeAndMovesStillCount)
     EXPECT_EQ(passes[0].find("\xB4\xB0\xBF\xDA"), std::string::npos);
 }
 
+// The winning move's pass is fitted like any other: the notice stays up
+// under the question.
+TEST_F(Redraw, AWindowTooSmallShowsTheNoticeUnderTheWinQuestion)
+{
+    PtyGame game(scripted());
+    startGame(game);
+    const std::size_t mark = game.size();
+    game.resize(30, 10);
+    const std::string notice = shown::smallWindowNotice("51x12", "30x10");
+    ASSERT_TRUE(waitForPass(game, mark, notice));
+    game.send("j");
+    ASSERT_TRUE(game.waitFor(shown::winQuestion, mark));
+    EXPECT_EQ(passesSince(game, mark),
+              (std::vector<std::string>{clearScreen + notice, clearScreen + notice + "\n" + shown::winQuestion}));
+}
+
 TEST_F(Redraw, AWindowOfUnknownSizeGetsTheBoard)
 {
     PtyGame game(scripted());

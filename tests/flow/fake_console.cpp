@@ -26,6 +26,7 @@ void clearScreen()
     fakeConsole::calls.push_back("clear");
     std::cout << fakeConsole::clearMarker;
 }
+void showPass() { fakeConsole::calls.push_back("shown"); }
 int readKey()
 {
     fakeConsole::calls.push_back("key");
@@ -35,6 +36,7 @@ int readKey()
     fakeConsole::keys.pop_front();
     return code;
 }
+void endOpenLine() { fakeConsole::calls.push_back("end line"); }
 void prepareLineRead()
 {
     fakeConsole::calls.push_back("line");

@@ -9,7 +9,8 @@ namespace fakeConsole {
 inline constexpr char clearMarker[] = "<CLEAR>";
 extern std::deque<int> keys; // -1 once they run out
 extern int lineReads;
-// What the flow asked of the console, in order: "line", "game", "clear", "key".
+// What the flow asked of the console, in order: "line", "game", "clear",
+// "key", "shown" (a pass without a key), "end line".
 extern std::vector<std::string> calls;
 void reset();
 } // namespace fakeConsole

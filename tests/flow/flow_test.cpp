@@ -45,12 +45,18 @@ protected:
         return out.str();
     }
 
+    // A pass with this board: from its clear to the input indent.
+    static std::string pass(const std::string& board)
+    {
+        return clear + board + "\n" + screen::keyHelp + "\n" + screen::inputIndent;
+    }
+
 private:
     std::istringstream input_;
     std::streambuf* savedIn_ = nullptr;
 };
 
-TEST_F(Flow, TitleScreenThenAnAlreadySolvedDealAsksAtOnce)
+TEST_F(Flow, TitleScreenThenAnAlreadySolvedDealShowsItsBoardAndAsks)
 {
     dealNextAs(solvedArrangement);
     typeIn("");
@@ -58,10 +64,11 @@ TEST_F(Flow, TitleScreenThenAnAlreadySolvedDealAsksAtOnce)
     EXPECT_EQ(runGames(), 0);
     EXPECT_EQ(screen.text(),
               std::string(screen::bannerLine) + "\n\n\n\n" + screen::ruleLine + "\n\n" + screen::startPrompt + clear +
-                  "\n" + screen::winQuestion);
+                  pass(board()) + "\n" + screen::winQuestion);
+    EXPECT_NE(board().find("step:0"), std::string::npos);
 }
 
-TEST_F(Flow, EveryKeyMakesOnePassAndTheWinningMoveIsNeverDrawn)
+TEST_F(Flow, EveryKeyMakesOnePassAndTheWinningMoveIsDrawnWithoutAKey)
 {
     dealNextAs(oneFromSolved);
     const std::string firstBoard = board();
@@ -70,14 +77,17 @@ TEST_F(Flow, EveryKeyMakesOnePassAndTheWinningMoveIsNeverDrawn)
     const CoutCapture screen;
     EXPECT_FALSE(playOneGame());
 
-    const std::string pass = clear + firstBoard + "\n" + screen::keyHelp + "\n" + screen::inputIndent;
     std::string expected;
     for (int i = 0; i < 5; ++i)
-        expected += pass;
-    expected += std::string("\n") + screen::winQuestion;
+        expected += pass(firstBoard);
+    expected += pass(board()) + "\n" + screen::winQuestion;
     EXPECT_EQ(screen.text(), expected);
     EXPECT_TRUE(gameBoard.isSolved());
     EXPECT_EQ(gameBoard.stepCount(), 1);
+    EXPECT_NE(board().find("step:1"), std::string::npos) << "the winning slide counted";
+    EXPECT_TRUE(fakeConsole::keys.empty());
+    const std::vector<std::string> lastCalls(fakeConsole::calls.end() - 4, fakeConsole::calls.end());
+    EXPECT_EQ(lastCalls, (std::vector<std::string>{"key", "clear", "shown", "line"}));
 }
 
 TEST_F(Flow, OffBoardMessageFollowsTheIndent)
@@ -125,7 +135,8 @@ TEST_F(Flow, RestOfTheStartLineAnswersTheFirstWinQuestion)
     const CoutCapture screen;
     EXPECT_EQ(runGames(), 0);
     const std::string text = screen.text();
-    EXPECT_NE(text.find(std::string(screen::winQuestion) + clear + screen::nextGamePrompt + "\n" + screen::winQuestion),
+    EXPECT_NE(text.find(std::string(screen::winQuestion) + clear + screen::nextGamePrompt + pass(board()) + "\n" +
+                        screen::winQuestion),
               std::string::npos);
     EXPECT_EQ(text.rfind(screen::winQuestion) + std::string(screen::winQuestion).size(), text.size());
 }
@@ -147,10 +158,12 @@ TEST_F(Flow, EachGameStartsRightAfterTheLineThatStartsItAndBeforeItsFirstClear)
     typeIn("\ny\n\nn\n\n");
     const CoutCapture screen;
     runGames();
-    // Title line; game; clear, a pass, the answer y; next-game prompt and its
-    // two reads; game; the already solved deal asks at once; the two last reads.
-    const std::vector<std::string> expected{"line", "game", "clear", "clear", "key",  "line", "clear",
-                                            "line", "line", "game",  "line",  "line", "line"};
+    // Title line; game; clear, a pass, the solved board, the answer y;
+    // next-game prompt and its two reads; game; the already solved deal's
+    // board, and its question; the two last reads.
+    const std::vector<std::string> expected{"line",  "game",  "clear", "clear", "key",  "clear",
+                                            "shown", "line",  "clear", "line",  "line", "game",
+                                            "clear", "shown", "line",  "line",  "line"};
     EXPECT_EQ(fakeConsole::calls, expected);
 }
 

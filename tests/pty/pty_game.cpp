@@ -79,6 +79,10 @@ PtyGame::PtyGame(const Options& options)
             if (null >= options.firstFreeDescriptor)
                 ::close(null);
         }
+        for (int fd : options.closed)
+            ::close(fd);
+        if (options.nonBlocking)
+            ::fcntl(STDIN_FILENO, F_SETFL, ::fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
         ::signal(SIGPIPE, SIG_DFL);
         // A game that a test crashes on purpose leaves no core file behind.
         const rlimit noCore{0, 0};
@@ -134,6 +138,21 @@ void PtyGame::send(const std::string& bytes)
         }
         if (ready.revents & (POLLHUP | POLLERR) && !(ready.revents & (POLLIN | POLLOUT)))
             return;
+    }
+}
+
+void PtyGame::typeWithoutReading(const std::string& bytes)
+{
+    std::size_t sent = 0;
+    while (sent < bytes.size() && master_ >= 0) {
+        pollfd ready{master_, POLLOUT, 0};
+        if (::poll(&ready, 1, 5000) <= 0)
+            return;
+        const ssize_t n = ::write(master_, bytes.data() + sent, bytes.size() - sent);
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return;
+        if (n > 0)
+            sent += static_cast<std::size_t>(n);
     }
 }
 

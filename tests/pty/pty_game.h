@@ -23,6 +23,10 @@ public:
         // starts, as a parent that leaves many open would; the limit on open
         // files raised as far as it goes. 0: as the test's own are.
         int firstFreeDescriptor = 0;
+        std::vector<int> closed; // standard descriptors closed before the start
+        // The terminal's open file, standard input and output both, left
+        // non-blocking, as a program that ran before may leave it.
+        bool nonBlocking = false;
         int rows = 40;
         int columns = 120;
     };
@@ -33,6 +37,9 @@ public:
     PtyGame& operator=(const PtyGame&) = delete;
 
     void send(const std::string& bytes);
+    // Types keys without reading what the program writes meanwhile: its
+    // output backs up in the terminal once there is more than it holds.
+    void typeWithoutReading(const std::string& bytes);
     // Reads until `needle` has appeared at or after `from` in everything read so far.
     bool waitFor(const std::string& needle, std::size_t from = 0, int timeoutMs = 5000);
     // Reads whatever arrives within the time.
