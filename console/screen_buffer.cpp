@@ -70,6 +70,17 @@ ScreenBuffer::int_type ScreenBuffer::overflow(int_type ch)
     return traits_type::not_eof(ch);
 }
 
+// A pass comes in pieces that fit what is left of the buffer: each is one
+// copy, where the stream buffer's own way measures and copies in steps.
+std::streamsize ScreenBuffer::xsputn(const char* data, std::streamsize size)
+{
+    if (size > epptr() - pptr())
+        return std::streambuf::xsputn(data, size); // through overflow(), which writes out a full buffer
+    std::memcpy(pptr(), data, static_cast<std::size_t>(size));
+    pbump(static_cast<int>(size));
+    return size;
+}
+
 int ScreenBuffer::sync() { return holding_ ? 0 : writeOut(); }
 
 void ScreenBuffer::beginPass()
