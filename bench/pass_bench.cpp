@@ -239,10 +239,11 @@ void traceSyscalls(const std::string& gameBinary, long keyCount)
 
 // The instructions the game runs in all, as callgrind counts them, for a
 // burst of keys that each slide a tile; -1 when the count is not to be had.
-long long instructionsFor(long keyCount)
+long long instructionsFor(long keyCount, const std::string& keepIn)
 {
-    const std::string outFile =
-        "/tmp/tavrelin-bench-callgrind." + std::to_string(::getpid()) + "." + std::to_string(keyCount);
+    const std::string outFile = (keepIn.empty() ? "/tmp/tavrelin-bench-callgrind." + std::to_string(::getpid()) + "."
+                                                : keepIn + "/callgrind.") +
+        (utf8Locale ? "utf8." : "c.") + std::to_string(keyCount);
     PtyGame game(optionsFor("/usr/bin/valgrind",
                             {"-q", "--tool=callgrind", "--callgrind-out-file=" + outFile, TAVRELIN_BENCH_BINARY}));
     PassCounter passes(game);
@@ -261,7 +262,8 @@ long long instructionsFor(long keyCount)
     for (std::string line; std::getline(counts, line);)
         if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0)
             total = std::stoll(line.substr(line.find(':') + 1));
-    std::remove(outFile.c_str());
+    if (keepIn.empty())
+        std::remove(outFile.c_str());
     if (!allCame || steps != keyCount) {
         std::fprintf(stderr, "instructions: %ld keys gave %ld passes and %ld steps\n", keyCount, passes.count() - seen,
                      steps);
@@ -271,15 +273,16 @@ long long instructionsFor(long keyCount)
 }
 
 // A pass's instructions: the count at 3,000 keys less the count at 1,000,
-// over 2,000, which leaves out the start and the end of the run.
-int countInstructions()
+// over 2,000, which leaves out the start and the end of the run. The two
+// profiles stay in `keepIn`, when one is named, for callgrind_annotate.
+int countInstructions(const std::string& keepIn)
 {
     if (::access("/usr/bin/valgrind", X_OK) != 0) {
         std::fprintf(stderr, "instructions: valgrind is not installed\n");
         return 1;
     }
-    const long long fewer = instructionsFor(1000);
-    const long long more = instructionsFor(3000);
+    const long long fewer = instructionsFor(1000, keepIn);
+    const long long more = instructionsFor(3000, keepIn);
     if (fewer < 0 || more < 0)
         return 1;
     std::printf("locale %s: %lld instructions for 1000 keys, %lld for 3000: %.0f a pass\n",
@@ -358,7 +361,7 @@ int main(int argc, char** argv)
     }
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--instructions") == 0)
-            return countInstructions();
+            return countInstructions(i + 1 < argc && argv[i + 1][0] != '-' ? argv[i + 1] : "");
         if (std::strcmp(argv[i], "--soak") == 0)
             return soak(i + 1 < argc ? std::stol(argv[i + 1]) : 1000000);
         if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc)
