@@ -406,6 +406,8 @@ int main(int argc, char** argv)
     std::printf("burst ratio %.2f; latency ratio p50 %.2f, p99 %.2f\n",
                 tavrelin.passesPerSecond / limit.passesPerSecond, tavrelin.p50Ms / limit.p50Ms,
                 tavrelin.p99Ms / limit.p99Ms);
+    std::printf("CPU a pass: %.1f us, %.2f times the minimal program's %.1f us\n", tavrelin.cpuMicrosPerPass,
+                tavrelin.cpuMicrosPerPass / limit.cpuMicrosPerPass, limit.cpuMicrosPerPass);
     std::printf("heap allocations per pass: %.3f\n",
                 static_cast<double>(allocations) / static_cast<double>(3 * (burst + samples)));
     std::printf("CPU while waiting for a key: %lld us in 0.9 s\n", waitingCpu / 1000);
