@@ -13,19 +13,18 @@ bool isIntermediateByte(unsigned char byte) { return byte >= 0x20 && byte <= 0x2
 
 EscapeGrammar::Step EscapeGrammar::feed(unsigned char byte)
 {
-    Cut cut = Cut::none;
-    if (state_ != State::ground && !isPrintable(byte)) {
-        cut = state_ == State::escape ? Cut::loneEscape : Cut::unfinished;
-        state_ = State::ground; // the byte stands on its own
-    }
+    const Cut cut = isPrintable(byte) ? Cut::none : cutShort(); // the byte then stands on its own
     return {cut, read(byte)};
 }
 
-EscapeGrammar::Cut EscapeGrammar::finish()
+EscapeGrammar::Cut EscapeGrammar::finish() { return cutShort(); }
+
+// Ends what is under way here, unfinished.
+EscapeGrammar::Cut EscapeGrammar::cutShort()
 {
-    const Cut cut = state_ == State::ground ? Cut::none : state_ == State::escape ? Cut::loneEscape : Cut::unfinished;
+    const State state = state_;
     state_ = State::ground;
-    return cut;
+    return state == State::ground ? Cut::none : state == State::escape ? Cut::loneEscape : Cut::unfinished;
 }
 
 // A printable byte inside a sequence, or any byte outside one.

@@ -82,6 +82,7 @@ public:
 private:
     enum class State : unsigned char { ground, escape, controlStart, control, oneMore };
 
+    Cut cutShort();
     Part read(unsigned char byte);
     Part end(EscapeSequence::Shape shape, unsigned char last);
 
