@@ -155,15 +155,15 @@ long peakKiB(pid_t pid)
     return -1;
 }
 
-void startGame(PtyGame& game, PassCounter& passes)
+void startGame(PtyGame& game, PassCounter& passes, int timeoutMs = 5000)
 {
-    game.waitFor("...");
+    game.waitFor("...", 0, timeoutMs);
     game.send("\r");
     if (utf8Locale) {
-        game.waitFor("\x1b[6n");
+        game.waitFor("\x1b[6n", 0, timeoutMs);
         game.send("\x1b[1;2R"); // answer as a terminal with narrow ambiguous characters
     }
-    passes.waitFor(1);
+    passes.waitFor(1, timeoutMs);
 }
 
 // System calls per pass, from a trace: keys one at a time, each sent once the
@@ -245,6 +245,59 @@ void traceSyscalls(const std::string& gameBinary, long keyCount)
     summarize("a burst", marker, calls.size());
 }
 
+// The instructions the game runs in all, as callgrind counts them, for a
+// burst of keys that each slide a tile; -1 when the count is not to be had.
+long long instructionsFor(long keyCount, const std::string& keepIn)
+{
+    const std::string outFile = (keepIn.empty() ? "/tmp/tavrelin-bench-callgrind." + std::to_string(::getpid()) + "."
+                                                : keepIn + "/callgrind.") +
+        (utf8Locale ? "utf8." : "c.") + std::to_string(keyCount);
+    PtyGame game(optionsFor("/usr/bin/valgrind",
+                            {"-q", "--tool=callgrind", "--callgrind-out-file=" + outFile, TAVRELIN_BENCH_BINARY}));
+    PassCounter passes(game);
+    const int slow = 120000; // valgrind runs the game some fifty times slower
+    startGame(game, passes, slow);
+    const long seen = passes.count();
+    game.send(keys(keyCount));
+    const bool allCame = passes.waitFor(seen + keyCount, 10 * slow);
+    // The last pass's step counter: every key slid a tile.
+    const std::size_t step = game.raw().rfind("step:");
+    const long steps = step == std::string::npos ? -1 : std::atol(game.raw().c_str() + step + 5);
+    ::kill(game.pid(), SIGTERM); // the game gives the terminal back and ends; callgrind then writes its count
+    game.waitExit(slow);
+    std::ifstream counts(outFile);
+    long long total = -1;
+    for (std::string line; std::getline(counts, line);)
+        if (line.rfind("summary:", 0) == 0 || line.rfind("totals:", 0) == 0)
+            total = std::stoll(line.substr(line.find(':') + 1));
+    if (keepIn.empty())
+        std::remove(outFile.c_str());
+    if (!allCame || steps != keyCount) {
+        std::fprintf(stderr, "instructions: %ld keys gave %ld passes and %ld steps\n", keyCount, passes.count() - seen,
+                     steps);
+        return -1;
+    }
+    return total;
+}
+
+// A pass's instructions: the count at 3,000 keys less the count at 1,000,
+// over 2,000, which leaves out the start and the end of the run. The two
+// profiles stay in `keepIn`, when one is named, for callgrind_annotate.
+int countInstructions(const std::string& keepIn)
+{
+    if (::access("/usr/bin/valgrind", X_OK) != 0) {
+        std::fprintf(stderr, "instructions: valgrind is not installed\n");
+        return 1;
+    }
+    const long long fewer = instructionsFor(1000, keepIn);
+    const long long more = instructionsFor(3000, keepIn);
+    if (fewer < 0 || more < 0)
+        return 1;
+    std::printf("locale %s: %lld instructions for 1000 keys, %lld for 3000: %.0f a pass\n",
+                utf8Locale ? "C.UTF-8" : "C", fewer, more, static_cast<double>(more - fewer) / 2000.0);
+    return 0;
+}
+
 // Each figure's median over the runs, on its own.
 Figures median(std::vector<Figures> runs)
 {
@@ -315,6 +368,8 @@ int main(int argc, char** argv)
         }
     }
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--instructions") == 0)
+            return countInstructions(i + 1 < argc && argv[i + 1][0] != '-' ? argv[i + 1] : "");
         if (std::strcmp(argv[i], "--soak") == 0)
             return soak(i + 1 < argc ? std::stol(argv[i + 1]) : 1000000);
         if (std::strcmp(argv[i], "--keys") == 0 && i + 1 < argc)
@@ -359,6 +414,8 @@ int main(int argc, char** argv)
     std::printf("burst ratio %.2f; latency ratio p50 %.2f, p99 %.2f\n",
                 tavrelin.passesPerSecond / limit.passesPerSecond, tavrelin.p50Ms / limit.p50Ms,
                 tavrelin.p99Ms / limit.p99Ms);
+    std::printf("CPU a pass: %.1f us, %.2f times the minimal program's %.1f us\n", tavrelin.cpuMicrosPerPass,
+                tavrelin.cpuMicrosPerPass / limit.cpuMicrosPerPass, limit.cpuMicrosPerPass);
     std::printf("heap allocations per pass: %.3f\n",
                 static_cast<double>(allocations) / static_cast<double>(3 * (burst + samples)));
     std::printf("CPU while waiting for a key: %lld us in 0.9 s\n", waitingCpu / 1000);

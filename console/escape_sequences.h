@@ -1,4 +1,4 @@
-// Every escape sequence the game sends a terminal, and why. (What a terminal sends back is read by the key decoder.)
+// Every escape sequence the game sends a terminal, and why. (What a terminal sends is read by escape_grammar.h.)
 #pragma once
 
 #include <cstddef>

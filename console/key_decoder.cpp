@@ -1,7 +1,7 @@
-// The key decoder: a small state machine over the bytes of ECMA-48 key sequences.
+// The key decoder: what key each escape sequence that the grammar reads is.
 #include "key_decoder.h"
 
-#include <cstring>
+#include <string_view>
 
 #include "cursor_report.h"
 
@@ -13,7 +13,7 @@ void pushKey(KeyQueue& out, int code) { out.push(DecodedKey{DecodedKey::noPrefix
 
 void pushUnnamed(KeyQueue& out) { pushPair(out, keycode::prefixFunction, keycode::unnamed); }
 
-// The final byte of ESC [ x, ESC O x and ESC [ [ x when no parameter precedes it.
+// The final byte of ESC [ x (no parameters) and of ESC O x.
 bool pushLetterKey(unsigned char final, KeyQueue& out)
 {
     switch (final) {
@@ -28,10 +28,10 @@ bool pushLetterKey(unsigned char final, KeyQueue& out)
 }
 
 // ESC [ n ~ as xterm and the Linux console send it.
-bool pushTildeKey(const char* params, KeyQueue& out)
+bool pushTildeKey(std::string_view number, KeyQueue& out)
 {
     struct TildeKey {
-        const char* number;
+        std::string_view number;
         int prefix;
         int code;
     };
@@ -48,7 +48,7 @@ bool pushTildeKey(const char* params, KeyQueue& out)
         {"23", keycode::prefixExtended, keycode::f11},    {"24", keycode::prefixExtended, keycode::f12},
     };
     for (const TildeKey& key : keys) {
-        if (std::strcmp(params, key.number) == 0) {
+        if (number == key.number) {
             pushPair(out, key.prefix, key.code);
             return true;
         }
@@ -56,9 +56,67 @@ bool pushTildeKey(const char* params, KeyQueue& out)
     return false;
 }
 
-bool isFinalByte(unsigned char byte) { return byte >= 0x40 && byte <= 0x7E; }
-bool isParameterByte(unsigned char byte) { return byte >= 0x30 && byte <= 0x3F; }
-bool isIntermediateByte(unsigned char byte) { return byte >= 0x20 && byte <= 0x2F; }
+// ESC O x: F1 to F4 on P to S, or an arrow, Home or End.
+bool pushSingleShiftKey(unsigned char last, KeyQueue& out)
+{
+    if (last >= 'P' && last <= 'S') {
+        pushPair(out, keycode::prefixFunction, keycode::f1 + (last - 'P'));
+        return true;
+    }
+    return pushLetterKey(last, out);
+}
+
+// ESC [ [ x: the Linux console's F1 to F5 on A to E.
+bool pushLinuxConsoleKey(unsigned char last, KeyQueue& out)
+{
+    if (last < 'A' || last > 'E')
+        return false;
+    pushPair(out, keycode::prefixFunction, keycode::f1 + (last - 'A'));
+    return true;
+}
+
+// A cursor position report: the terminal's answer, or a modified F3.
+bool pushCursorReport(const EscapeSequence& sequence, KeyQueue& out)
+{
+    const CursorReport report = cursorReportIn(sequence);
+    if (report.found)
+        out.push(DecodedKey{DecodedKey::cursorReport, report.column});
+    return report.found;
+}
+
+bool pushControlSequenceKey(const EscapeSequence& sequence, KeyQueue& out)
+{
+    if (!sequence.plain())
+        return false; // keys with modifiers in another form, and whatever else a terminal sends
+    if (sequence.parameters().empty() && pushLetterKey(sequence.last(), out))
+        return true;
+    if (sequence.last() == '~')
+        return pushTildeKey(sequence.parameters(), out);
+    return sequence.last() == 'R' && pushCursorReport(sequence, out);
+}
+
+// The key a whole sequence is; an unnamed one for a sequence that names none.
+void pushSequenceKey(const EscapeSequence& sequence, KeyQueue& out)
+{
+    bool named = false;
+    switch (sequence.shape()) {
+    case EscapeSequence::Shape::controlSequence: named = pushControlSequenceKey(sequence, out); break;
+    case EscapeSequence::Shape::singleShift: named = pushSingleShiftKey(sequence.last(), out); break;
+    case EscapeSequence::Shape::linuxConsole: named = pushLinuxConsoleKey(sequence.last(), out); break;
+    case EscapeSequence::Shape::escapeAndByte: break; // Alt with a key
+    }
+    if (!named)
+        pushUnnamed(out);
+}
+
+// What a sequence cut short was: a lone Esc is the Esc key.
+void pushCutKey(EscapeGrammar::Cut cut, KeyQueue& out)
+{
+    if (cut == EscapeGrammar::Cut::loneEscape)
+        pushKey(out, keycode::escape);
+    else if (cut == EscapeGrammar::Cut::unfinished)
+        pushUnnamed(out);
+}
 
 } // namespace
 
@@ -80,128 +138,12 @@ DecodedKey KeyQueue::pop()
 
 void KeyDecoder::feed(unsigned char byte, KeyQueue& out)
 {
-    switch (state_) {
-    case State::ground: feedGround(byte, out); return;
-    case State::escape: feedEscape(byte, out); return;
-    case State::csi: feedCsi(byte, out); return;
-    case State::ss3: feedSs3(byte, out); return;
-    case State::linuxFunction: feedLinuxFunction(byte, out); return;
-    }
-}
-
-void KeyDecoder::feedEscape(unsigned char byte, KeyQueue& out)
-{
-    if (byte == '[') {
-        state_ = State::csi;
-        paramLength_ = 0;
-        oddSequence_ = false;
-    } else if (byte == 'O') {
-        state_ = State::ss3;
-    } else if (byte == keycode::escape) {
-        pushKey(out, keycode::escape); // the first Esc stood alone; the second may begin a sequence
-    } else if (byte >= 0x20 && byte <= 0x7E) {
-        pushUnnamed(out); // Alt with a printable key
-        state_ = State::ground;
-    } else {
-        pushKey(out, keycode::escape);
-        state_ = State::ground;
-        feedGround(byte, out);
-    }
-}
-
-void KeyDecoder::feedCsi(unsigned char byte, KeyQueue& out)
-{
-    if (byte == '[' && paramLength_ == 0 && !oddSequence_) {
-        state_ = State::linuxFunction; // the Linux console's F1 to F5: ESC [ [ A to E
-    } else if (isParameterByte(byte)) {
-        if (paramLength_ + 1 < sizeof params_)
-            params_[paramLength_++] = static_cast<char>(byte);
-        else
-            oddSequence_ = true;
-    } else if (isIntermediateByte(byte)) {
-        oddSequence_ = true;
-    } else if (isFinalByte(byte)) {
-        finishCsi(byte, out);
-    } else {
-        abandon(byte, out);
-    }
-}
-
-void KeyDecoder::feedSs3(unsigned char byte, KeyQueue& out)
-{
-    if (!isFinalByte(byte)) {
-        abandon(byte, out);
-        return;
-    }
-    state_ = State::ground;
-    if (byte >= 'P' && byte <= 'S')
-        pushPair(out, keycode::prefixFunction, keycode::f1 + (byte - 'P'));
-    else if (!pushLetterKey(byte, out))
-        pushUnnamed(out);
-}
-
-void KeyDecoder::feedLinuxFunction(unsigned char byte, KeyQueue& out)
-{
-    if (!isFinalByte(byte)) {
-        abandon(byte, out);
-        return;
-    }
-    state_ = State::ground;
-    if (byte >= 'A' && byte <= 'E')
-        pushPair(out, keycode::prefixFunction, keycode::f1 + (byte - 'A'));
-    else
-        pushUnnamed(out);
-}
-
-void KeyDecoder::timeout(KeyQueue& out)
-{
-    if (state_ == State::escape)
-        pushKey(out, keycode::escape);
-    else if (state_ != State::ground)
-        pushUnnamed(out);
-    state_ = State::ground;
-}
-
-void KeyDecoder::feedGround(unsigned char byte, KeyQueue& out)
-{
-    if (byte == keycode::escape)
-        state_ = State::escape;
-    else
+    const EscapeGrammar::Step step = grammar_.feed(byte);
+    pushCutKey(step.cut, out);
+    if (step.part == EscapeGrammar::Part::plain)
         pushKey(out, byte);
+    else if (step.part == EscapeGrammar::Part::ends)
+        pushSequenceKey(grammar_.sequence(), out);
 }
 
-void KeyDecoder::finishCsi(unsigned char final, KeyQueue& out)
-{
-    state_ = State::ground;
-    params_[paramLength_] = '\0';
-    if (oddSequence_) {
-        pushUnnamed(out);
-        return;
-    }
-    const bool known = (paramLength_ == 0 && pushLetterKey(final, out)) ||
-        (final == '~' && pushTildeKey(params_, out)) || (final == 'R' && pushCursorReport(out));
-    if (!known)
-        pushUnnamed(out);
-}
-
-bool KeyDecoder::pushCursorReport(KeyQueue& out) const
-{
-    unsigned char sequence[sizeof params_ + 3] = {0x1B, '['};
-    std::memcpy(sequence + 2, params_, paramLength_);
-    sequence[paramLength_ + 2] = 'R';
-    const std::size_t length = paramLength_ + 3;
-    const CursorReport report = findCursorReport(sequence, length);
-    if (!report.found || report.start != 0 || report.length != length)
-        return false;
-    out.push(DecodedKey{DecodedKey::cursorReport, report.column});
-    return true;
-}
-
-void KeyDecoder::abandon(unsigned char byte, KeyQueue& out)
-{
-    // A byte that cannot belong to the sequence: the sequence ends as an
-    // unnamed key and the byte is read as if nothing had come before it.
-    pushUnnamed(out);
-    state_ = State::ground;
-    feedGround(byte, out);
-}
+void KeyDecoder::timeout(KeyQueue& out) { pushCutKey(grammar_.finish(), out); }

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "escape_grammar.h"
+
 // Key codes: an ordinary key is its byte. A special key is two codes, a prefix
 // and its own code: arrows 224 then 72 up, 80 down, 77 right, 75 left; Home 71,
 // End 79, Page Up 73, Page Down 81, Insert 82, Delete 83 (prefix 224); F1 to
@@ -44,8 +46,9 @@ private:
     std::size_t count_ = 0;
 };
 
-// Fed one byte at a time; an escape sequence is consumed whole. Bytes that
-// cannot finish a sequence end it as an unnamed key and are then read anew.
+// Fed one byte at a time; the escape grammar says where a sequence ends, and
+// this what key it is. A byte that cuts a sequence short ends it as an unnamed
+// key and is then read anew.
 class KeyDecoder {
 public:
     // Appends the keys that this byte completes (none, one or two).
@@ -55,25 +58,8 @@ public:
     void timeout(KeyQueue& out);
     // True while a sequence has begun and not ended; the reader then waits
     // only briefly for its next byte.
-    bool pending() const { return state_ != State::ground; }
+    bool pending() const { return grammar_.pending(); }
 
 private:
-    enum class State { ground, escape, csi, ss3, linuxFunction };
-
-    // One function per state: what the byte means there.
-    void feedGround(unsigned char byte, KeyQueue& out);
-    void feedEscape(unsigned char byte, KeyQueue& out);
-    void feedCsi(unsigned char byte, KeyQueue& out);
-    void feedSs3(unsigned char byte, KeyQueue& out);
-    void feedLinuxFunction(unsigned char byte, KeyQueue& out);
-    void finishCsi(unsigned char final, KeyQueue& out);
-    bool pushCursorReport(KeyQueue& out) const;
-    void abandon(unsigned char byte, KeyQueue& out);
-
-    State state_ = State::ground;
-    // The parameter bytes of a CSI sequence; longer ones than any key sends are
-    // remembered only as too long.
-    char params_[12] = {};
-    std::size_t paramLength_ = 0;
-    bool oddSequence_ = false;
+    EscapeGrammar grammar_;
 };

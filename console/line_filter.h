@@ -3,17 +3,16 @@
 
 #include <cstddef>
 
+#include "escape_grammar.h"
+
 // A terminal in its own line mode keeps the bytes of keys such as the arrows
 // in the typed line (and shows them as ^[[D). The game reads only what the
 // player wrote: every escape sequence is left out of the line, and so is a
-// lone Esc. The sequences are ESC [ with parameter and intermediate bytes and
-// a final byte, ESC [ [ and one byte (the Linux console's F1 to F5), ESC O and
-// one byte, and ESC with one other byte (Alt with a key). Only printable ASCII
-// can continue a sequence: any other byte (the line end, another ESC, a
-// control, a byte of a non-ASCII character) ends what came before it, which
-// is left out, and then counts as if no sequence had been under way. So Esc
-// and Enter still end the line, and Alt with a Chinese character keeps the
-// character whole.
+// lone Esc, however the escape grammar ends them. A byte that cuts a sequence
+// short (the line end, another ESC, a control, a byte of a non-ASCII
+// character) counts as if no sequence had been under way: so Esc and Enter
+// still end the line, and Alt with a Chinese character keeps the character
+// whole.
 //
 // The bytes may come in any pieces: a sequence cut between two reads is left
 // out all the same.
@@ -24,9 +23,5 @@ public:
     std::size_t filter(char* bytes, std::size_t size);
 
 private:
-    enum class State { ground, escape, csiStart, csi, oneMore };
-
-    bool keeps(unsigned char byte);
-
-    State state_ = State::ground;
+    EscapeGrammar grammar_;
 };

@@ -12,6 +12,7 @@ ScreenBuffer::ScreenBuffer(Writer writeStored, Writer writeConverted)
 void ScreenBuffer::convertTo(TerminalEncoding encoding)
 {
     converter_ = std::make_unique<TerminalText>(encoding);
+    converter_->endLinesWithCrLf(endLinesWithCrLf_);
     if (!converted_)
         converted_ = std::make_unique<char[]>(TerminalText::room(sizeof buffer_)); // once: none while playing
 }
@@ -21,6 +22,8 @@ void ScreenBuffer::endLinesWithCrLf(bool on)
     if (on && !crLf_)
         crLf_ = std::make_unique<char[]>(2 * TerminalText::room(sizeof buffer_)); // once: none while playing
     endLinesWithCrLf_ = on;
+    if (converter_)
+        converter_->endLinesWithCrLf(on); // the converter ends them as it goes: no second copy
 }
 
 bool ScreenBuffer::write(Writer writer, const char* data, std::size_t size)
@@ -53,7 +56,7 @@ void ScreenBuffer::finish()
     std::string last;
     converter_->finish(last);
     if (!last.empty())
-        (void)write(writeConverted_, last.data(), last.size());
+        (void)writeConverted_(last.data(), last.size());
 }
 
 bool ScreenBuffer::lineOpen() const
@@ -71,6 +74,17 @@ ScreenBuffer::int_type ScreenBuffer::overflow(int_type ch)
         pbump(1);
     }
     return traits_type::not_eof(ch);
+}
+
+// A pass comes in pieces that fit what is left of the buffer: each is one
+// copy, where the stream buffer's own way measures and copies in steps.
+std::streamsize ScreenBuffer::xsputn(const char* data, std::streamsize size)
+{
+    if (size > epptr() - pptr())
+        return std::streambuf::xsputn(data, size); // through overflow(), which writes out a full buffer
+    std::memcpy(pptr(), data, static_cast<std::size_t>(size));
+    pbump(static_cast<int>(size));
+    return size;
 }
 
 int ScreenBuffer::sync() { return holding_ ? 0 : writeOut(); }
@@ -136,5 +150,5 @@ int ScreenBuffer::writeOut()
     const auto convertedSize = static_cast<std::size_t>(end - converted_.get());
     if (convertedSize == 0)
         return 0; // nothing to show yet (a lead byte, or a CR after a blank filler): it waits
-    return write(writeConverted_, converted_.get(), convertedSize) ? 0 : -1;
+    return writeConverted_(converted_.get(), convertedSize) ? 0 : -1;
 }

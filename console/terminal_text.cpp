@@ -16,6 +16,7 @@ constexpr char32_t notAskedYet = 0;
 constexpr int firstLead = 0x81, lastLead = 0xFE;
 constexpr int trailCount = 0xFF - 0x40; // 0x40 to 0xFE
 constexpr std::size_t pairCount = (lastLead - firstLead + 1) * trailCount;
+constexpr std::size_t shownCount = 0x80 * 0x100; // a first byte from 0x80 on, any second byte
 
 bool isLead(unsigned char byte) { return byte >= firstLead && byte <= lastLead; }
 bool isTrail(unsigned char byte) { return byte >= 0x40 && byte <= 0xFE && byte != 0x7F; }
@@ -42,7 +43,8 @@ bool hasArmToTheRight(char32_t c)
 } // namespace
 
 TerminalText::TerminalText(TerminalEncoding encoding)
-    : known_(std::make_unique<char32_t[]>(pairCount)), shown_(std::make_unique<Shown[]>(pairCount)), encoding_(encoding)
+    : known_(std::make_unique<char32_t[]>(pairCount)), shown_(std::make_unique<Shown[]>(shownCount)),
+      encoding_(encoding)
 {}
 
 void TerminalText::setWidth(AmbiguousWidth width)
@@ -50,7 +52,7 @@ void TerminalText::setWidth(AmbiguousWidth width)
     if (width == width_)
         return;
     width_ = width;
-    for (std::size_t k = 0; k < pairCount; ++k)
+    for (std::size_t k = 0; k < shownCount; ++k)
         shown_[k] = Shown{}; // fitted anew for the new width as they come
 }
 
@@ -95,13 +97,12 @@ void TerminalText::fit(unsigned char lead, unsigned char trail, Shown& shown)
     shown.size = endsInBlank ? 0 : size;
 }
 
-// Most of a pass's bytes come through here: kept inline. `next` is where the
-// text goes on after the character, up to the `end` of the piece.
-[[gnu::always_inline]] inline char* TerminalText::writePair(unsigned char lead, unsigned char trail,
-                                                            const unsigned char* next, const unsigned char* end,
-                                                            char* at)
+// A double-byte character; `next` is where the text goes on after it, up to
+// the `end` of the piece.
+char* TerminalText::writePair(unsigned char lead, unsigned char trail, const unsigned char* next,
+                              const unsigned char* end, char* at)
 {
-    Shown& shown = shown_[pairIndex(lead, trail)];
+    Shown& shown = shown_[shownIndex(lead, trail)];
     if (shown.size == 0) {
         if (shown.sizeWithBlank == 0 || next == end || *next == '\r')
             return writeUncommonPair(shown, lead, trail, next, end, at);
@@ -109,11 +110,25 @@ void TerminalText::fit(unsigned char lead, unsigned char trail, Shown& shown)
         std::memcpy(at, &shown, sizeof shown);
         return at + shown.sizeWithBlank - (*next == '\n');
     }
-    // One eight-byte copy, the size bytes included: they land past the end of
-    // the character, where the next one goes or the room runs out unused.
-    static_assert(sizeof(Shown) == 8, "room() leaves eight bytes for the copy");
-    std::memcpy(at, &shown, sizeof shown);
+    std::memcpy(at, &shown, sizeof shown); // as in convert(): the size bytes land in the room
     return at + shown.size;
+}
+
+// From a byte from 0x80 on that is not a character worked out already: a
+// character with a blank filler or not worked out yet, a stray byte, or a
+// lead byte whose partner comes with the next piece. Where the text goes on.
+TerminalText::Progress TerminalText::writeBytesAt(const unsigned char* next, const unsigned char* end, char* at)
+{
+    const unsigned char byte = *next;
+    if (!isLead(byte))
+        return {next + 1, writeStray(byte, at)}; // 0x80 and 0xFF begin no character
+    if (next + 1 == end) {
+        heldLead_ = byte; // its partner comes with the next piece
+        return {end, at};
+    }
+    if (!isTrail(next[1]))
+        return {next + 1, writeStray(byte, at)}; // and the next byte is read afresh
+    return {next + 2, writePair(byte, next[1], next + 2, end, at)};
 }
 
 // A character not worked out yet at this width, or one with a blank filler
@@ -203,24 +218,50 @@ char* TerminalText::convert(const char* data, std::size_t size, char* at)
     } else if (waiting_ != Waiting::nothing) {
         at = settleWaiting(bytes, end, at);
     }
-    while (i < size) {
-        const unsigned char byte = bytes[i];
-        if (byte < 0x80) {
+    // Most of a pass's bytes go through this loop: ASCII bytes one by one,
+    // and each character worked out already at this width in one eight-byte
+    // copy, the size bytes included: they land past the end of the character,
+    // where the next one goes or the room runs out unused. What the table
+    // holds for two bytes that are no character is empty, so such bytes, like
+    // every character with more to it, go the long way.
+    static_assert(sizeof(Shown) == 8, "room() leaves eight bytes for the copy");
+    const Shown* const shown = shown_.get();
+    const bool crLf = crLf_;
+    const unsigned char* next = bytes + i;
+    while (next < end) {
+        const unsigned char byte = *next;
+        if (byte >= 0x20 && byte < 0x80) {
             *at++ = static_cast<char>(byte);
-            ++i;
-        } else if (!isLead(byte)) {
-            at = writeStray(byte, at); // 0x80 and 0xFF begin no character
-            ++i;
-        } else if (i + 1 == size) {
-            heldLead_ = byte; // its partner comes with the next piece
-            ++i;
-        } else if (isTrail(bytes[i + 1])) {
-            at = writePair(byte, bytes[i + 1], bytes + i + 2, end, at);
-            i += 2;
-        } else {
-            at = writeStray(byte, at); // and the next byte is read afresh
-            ++i;
+            ++next;
+            continue;
         }
+        if (byte < 0x20) {
+            if (byte == '\n' && crLf)
+                *at++ = '\r';
+            *at++ = static_cast<char>(byte);
+            ++next;
+            continue;
+        }
+        if (next + 2 < end) {
+            const Shown& known = shown[shownIndex(byte, next[1])];
+            if (known.size != 0) {
+                std::memcpy(at, &known, sizeof known);
+                at += known.size;
+                next += 2;
+                continue;
+            }
+            // A blank filler, with the text going on after it: it stays where
+            // the line goes on, and goes at a line feed.
+            if (known.sizeWithBlank != 0 && next[2] != '\r') {
+                std::memcpy(at, &known, sizeof known);
+                at += known.sizeWithBlank - (next[2] == '\n');
+                next += 2;
+                continue;
+            }
+        }
+        const Progress progress = writeBytesAt(next, end, at);
+        next = progress.next;
+        at = progress.at;
     }
     if (waiting_ == Waiting::blankAndCr)
         --at; // the piece's last byte, a CR after a blank filler: it waits with the blank

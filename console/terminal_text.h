@@ -34,6 +34,9 @@ public:
     TerminalText& operator=(const TerminalText&) = delete;
 
     void setWidth(AmbiguousWidth width);
+    // While on, every line feed goes out as CR LF, for a terminal whose own
+    // output processing is told to leave line feeds alone.
+    void endLinesWithCrLf(bool on) { crLf_ = on; }
 
     // Appends what the terminal gets for a piece of GBK text to `out`. A lead
     // byte at the end of the piece waits for the next one.
@@ -69,9 +72,18 @@ private:
     // whether the line ends there.
     enum class Waiting : unsigned char { nothing, blank, blankAndCr };
 
+    // Where a double-byte character is in known_, once it is known to be one.
     static std::size_t pairIndex(unsigned char lead, unsigned char trail)
     {
         return static_cast<std::size_t>((lead - 0x81) * (0xFF - 0x40) + (trail - 0x40));
+    }
+    // Where two bytes, the first from 0x80 on, are in shown_: every such pair
+    // has a place, so that a pass looks a character up before it asks whether
+    // the bytes are one. Only characters are ever worked out; the other places
+    // stay empty and send their bytes the long way.
+    static std::size_t shownIndex(unsigned char lead, unsigned char trail)
+    {
+        return static_cast<std::size_t>((lead - 0x80) * 0x100 + trail);
     }
     char32_t codePointOf(unsigned char lead, unsigned char trail);
     void fit(unsigned char lead, unsigned char trail, Shown& shown);
@@ -79,6 +91,12 @@ private:
                     char* at);
     char* writeUncommonPair(Shown& shown, unsigned char lead, unsigned char trail, const unsigned char* next,
                             const unsigned char* end, char* at);
+    // Where the text goes on, and where what it became ends.
+    struct Progress {
+        const unsigned char* next;
+        char* at;
+    };
+    Progress writeBytesAt(const unsigned char* next, const unsigned char* end, char* at);
     char* blankUnlessLineEnds(const unsigned char* next, const unsigned char* end, char* at);
     char* settleWaiting(const unsigned char* next, const unsigned char* end, char* at);
     char* writeStray(unsigned char byte, char* at) const;
@@ -91,6 +109,7 @@ private:
     AmbiguousWidth width_ = AmbiguousWidth::narrow;
     int heldLead_ = -1;
     Waiting waiting_ = Waiting::nothing;
+    bool crLf_ = false;
 };
 
 inline constexpr char32_t notGbk = 0xFFFFFFFF;

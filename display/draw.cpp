@@ -2,6 +2,7 @@
 #include <charconv>
 #include <cstring>
 #include <iostream>
+#include <string_view>
 
 #include "model/board.h"
 #include "screen_texts.h"
@@ -24,19 +25,29 @@ constexpr char bottomLine[] = "\xA9\xB8"                                 // └
 constexpr char stroke[] = "\xA9\xA6"; // │
 constexpr char stepLabel[] = "      step:";
 
-// One line of the picture, composed before it is written: the stream then
-// takes a line in one call instead of a dozen, which is most of a pass's
-// own work. Every line still ends with an end of line of its own.
+// One line of the picture, composed before it is written, then written with
+// the end of line that flushes it. The line goes straight to the stream's
+// buffer: the stream's own write and flush would each check its state, its
+// tie and its flags, which costs more than composing the line. A buffer that
+// takes less than the line, or fails its flush, marks the stream bad, as the
+// stream would, and a stream that is not good is written no more.
 class Line {
 public:
     explicit Line(std::ostream& out) : out_(out) { append(screen::gridIndent); }
 
-    void append(const char* text) { append(text, std::strlen(text)); }
-    void append(const char* text, std::size_t size)
+    // The frame's pieces, whose sizes are known here: copied without a call.
+    template <std::size_t size>
+    void append(const char (&text)[size])
     {
-        const std::size_t fits = size < sizeof bytes_ - size_ ? size : sizeof bytes_ - size_;
-        std::memcpy(bytes_ + size_, text, fits);
-        size_ += fits;
+        append(text, size - 1);
+    }
+    // A label: two bytes, as every label is, are copied without a call too.
+    void append(std::string_view label)
+    {
+        if (label.size() == 2)
+            append(label.data(), 2);
+        else
+            append(label.data(), label.size());
     }
     void appendNumber(std::int32_t number)
     {
@@ -46,13 +57,28 @@ public:
     // Writes the line and an end of line, and begins the next one.
     void end()
     {
-        append("\n", 1);
-        out_.write(bytes_, static_cast<std::streamsize>(size_)).flush();
+        append("\n");
+        std::streambuf* const buffer = out_.rdbuf();
+        if (out_.good() && buffer != nullptr &&
+            (buffer->sputn(bytes_, static_cast<std::streamsize>(size_)) != static_cast<std::streamsize>(size_) ||
+             buffer->pubsync() == -1))
+            out_.setstate(std::ios_base::badbit);
         size_ = 0;
         append(screen::gridIndent);
     }
 
 private:
+    // Kept inline, so that a size known where it is called is a copy of that
+    // many bytes. A piece longer than the room left is left out: none is, as
+    // the longest line takes 76 bytes.
+    [[gnu::always_inline]] void append(const char* text, std::size_t size)
+    {
+        if (size > sizeof bytes_ - size_)
+            return;
+        std::memcpy(bytes_ + size_, text, size);
+        size_ += size;
+    }
+
     std::ostream& out_;
     char bytes_[128 + 1];
     std::size_t size_ = 0;
@@ -70,8 +96,7 @@ void Board::draw(std::ostream& out) const
     for (int row = 1; row <= 4; ++row) {
         line.append(stroke);
         for (int column = 1; column <= 4; ++column) {
-            const std::string_view label = cells[row][column]->labelBytes();
-            line.append(label.data(), label.size());
+            line.append(cells[row][column]->labelBytes());
             line.append(stroke);
         }
         line.end();

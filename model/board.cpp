@@ -82,10 +82,14 @@ void Board::makeSolvable()
 
 bool Board::isSolved() const
 {
-    for (int k = 0; k < tileCount; ++k) {
-        const Text& expected = tileLabels[(k + 1) % tileCount];
-        if (!cells[cellRow(k)][cellColumn(k)]->isLabelled(expected))
-            return false;
+    // Cell k (from 0, in reading order) holds tile k + 1, and the last the gap.
+    int expected = 1;
+    for (int row = 1; row <= 4; ++row) {
+        for (int column = 1; column <= 4; ++column) {
+            if (!cells[row][column]->isLabelled(tileLabels[expected % tileCount]))
+                return false;
+            ++expected;
+        }
     }
     return true;
 }

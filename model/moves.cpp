@@ -37,7 +37,7 @@ bool Board::move(MoveKey key)
 
     const Text text = key.text();
     for (int position = 0; position < moveKeyCount; ++position) {
-        if (text == moveKeys[position]) {
+        if (sameBytes(text, moveKeys[position])) {
             const Direction d = directions[position];
             return slide(gapRow, gapColumn, d.rowStep, d.columnStep);
         }

@@ -1,6 +1,21 @@
 // Text values: growable byte strings with value semantics, compared byte for byte.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 using Text = std::string;
+
+// Whether two texts hold the same bytes. The game compares labels and keys of
+// a byte or two on every pass, which a loop does in fewer steps than the call
+// to memcmp that comparing strings makes.
+inline bool sameBytes(const Text& a, const Text& b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i])
+            return false;
+    }
+    return true;
+}

@@ -17,7 +17,7 @@ public:
 
     Text label() const;
     // Whether the tile carries this label: a comparison, with no copy made.
-    bool isLabelled(const Text& label) const { return label_ == label; }
+    bool isLabelled(const Text& label) const { return sameBytes(label_, label); }
     // The label's bytes for drawing, a view that lives as long as the tile:
     // a pass draws sixteen labels and copies none.
     std::string_view labelBytes() const { return label_; }

@@ -61,6 +61,7 @@ INSTANTIATE_TEST_SUITE_P(
         KeyCase{"f12", "\x1b[24~", {224, 134}}, KeyCase{"ctrlUp", "\x1b[1;5A", {0, 0}},
         KeyCase{"shiftF5", "\x1b[15;2~", {0, 0}}, KeyCase{"altI", "\x1bi", {0, 0}},
         KeyCase{"csiEndingInMoveLetter", "\x1b[2i", {0, 0}}, KeyCase{"ss3EndingInMoveLetter", "\x1bOj", {0, 0}},
+        KeyCase{"ss3EndingInADigit", "\x1bO5", {0, 0}}, KeyCase{"linuxConsoleEndingInADigit", "\x1b[[1", {0, 0}},
         KeyCase{"escThenEsc", "\x1b\x1b", {27, 27}}, KeyCase{"escThenEscSequence", "\x1b\x1b[A", {27, 224, 72}},
         KeyCase{"escThenControl", "\x1b\r", {27, 13}}, KeyCase{"unfinishedCsi", "\x1b[1;", {0, 0}},
         KeyCase{"cursorReport", "\x1b[12;3R", {DecodedKey::cursorReport, 3}},

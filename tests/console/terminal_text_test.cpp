@@ -196,9 +196,29 @@ struct LineEndCase {
     std::string wideUtf8; // and a wide GBK terminal gets the stored bytes
 };
 
-class BlankFiller : public testing::TestWithParam<LineEndCase> {};
+class BlankFiller : public testing::TestWithParam<LineEndCase> {
+protected:
+    void checkEveryTerminal(bool crLf);
+};
+
+// Every line feed as CR LF, the others as they are.
+std::string withCrLf(const std::string& text)
+{
+    std::string out;
+    for (const char byte : text)
+        out += byte == '\n' ? std::string("\r\n") : std::string(1, byte);
+    return out;
+}
 
 TEST_P(BlankFiller, GoesOnlyWhereTheLineGoesOn)
+{
+    for (const bool crLf : {false, true}) {
+        SCOPED_TRACE(crLf ? "line feeds as CR LF" : "line feeds as they are");
+        checkEveryTerminal(crLf);
+    }
+}
+
+void BlankFiller::checkEveryTerminal(bool crLf)
 {
     const LineEndCase& c = GetParam();
     const struct {
@@ -214,9 +234,10 @@ TEST_P(BlankFiller, GoesOnlyWhereTheLineGoesOn)
     for (const auto& terminal : terminals) {
         TerminalText converter(terminal.encoding);
         converter.setWidth(terminal.width);
+        converter.endLinesWithCrLf(crLf);
         const auto outputs = convertedEveryWay(converter, c.gbk);
         for (std::size_t way = 0; way < outputs.size(); ++way)
-            EXPECT_EQ(outputs[way], terminal.expected)
+            EXPECT_EQ(outputs[way], crLf ? withCrLf(terminal.expected) : terminal.expected)
                 << (terminal.encoding == TerminalEncoding::utf8 ? "UTF-8" : "GBK")
                 << (terminal.width == AmbiguousWidth::narrow ? " narrow" : " wide")
                 << (way + 1 < outputs.size() ? ", cut after byte " + std::to_string(way) : ", byte by byte");

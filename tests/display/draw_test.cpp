@@ -111,6 +111,75 @@ TEST(Draw, StrokesStandInTheSameColumnsWhereverTheGapLies)
     }
 }
 
+// A stream buffer that keeps what it was given at each flush.
+class FlushRecorder : public std::stringbuf {
+public:
+    std::vector<std::string> atFlush;
+
+protected:
+    int sync() override
+    {
+        atFlush.push_back(str());
+        return 0;
+    }
+};
+
+// Where standard output is a pipe or a file, every line goes out as it ends.
+TEST(Draw, EachLineIsFlushedAtItsEnd)
+{
+    FlushRecorder buffer;
+    std::ostream out(&buffer);
+    const Board board;
+    board.draw(out);
+    const auto lines = linesOf(buffer.str());
+    ASSERT_EQ(buffer.atFlush.size(), lines.size());
+    std::string sofar;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        sofar += lines[i] + "\n";
+        EXPECT_EQ(buffer.atFlush[i], sofar) << "flush " << i + 1;
+    }
+}
+
+// A stream buffer that takes nothing, or takes the lines and fails to flush them.
+class FailingBuffer : public std::streambuf {
+public:
+    explicit FailingBuffer(bool takesLines) : takesLines_(takesLines) {}
+    int writes = 0;
+    int flushes = 0;
+
+protected:
+    std::streamsize xsputn(const char*, std::streamsize size) override
+    {
+        ++writes;
+        return takesLines_ ? size : 0;
+    }
+    int_type overflow(int_type) override { return traits_type::eof(); }
+    int sync() override
+    {
+        ++flushes;
+        return -1;
+    }
+
+private:
+    bool takesLines_;
+};
+
+// As with the stream's own writing: the first failure marks the stream bad,
+// and nothing more is written to it.
+TEST(Draw, AFailedLineMarksTheStreamBadAndEndsTheWriting)
+{
+    for (const bool takesLines : {false, true}) {
+        SCOPED_TRACE(takesLines ? "the flush fails" : "the write fails");
+        FailingBuffer buffer(takesLines);
+        std::ostream out(&buffer);
+        const Board board;
+        board.draw(out);
+        EXPECT_TRUE(out.bad());
+        EXPECT_EQ(buffer.writes, 1);
+        EXPECT_EQ(buffer.flushes, takesLines ? 1 : 0);
+    }
+}
+
 TEST(Draw, ChangesNothing)
 {
     Board board;

@@ -1,8 +1,9 @@
 // Fuzzes the converter of the game's text for a terminal: any bytes, cut in two anywhere.
 // Properties, for UTF-8 at either terminal width and for GBK on a narrow one:
 // the UTF-8 output is valid, cutting changes nothing, text after bad bytes
-// survives, and no line ends in a blank that the text did not end it with (a
-// frame character's filler), at a line feed or at the end of the text.
+// survives, no line ends in a blank that the text did not end it with (a
+// frame character's filler), at a line feed or at the end of the text, and
+// ending lines with CR LF changes each line feed and nothing else.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -64,19 +65,33 @@ struct Terminal {
     AmbiguousWidth width;
 };
 
-// Two converters per terminal, made once: each holds some 288 KB of tables,
+// Three converters per terminal, made once: each holds some 350 KB of tables,
 // and reset() puts it back to a new text's start for every input.
 struct Converters {
     explicit Converters(Terminal terminal)
-        : encoding(terminal.encoding), whole(terminal.encoding), pieces(terminal.encoding)
+        : encoding(terminal.encoding), whole(terminal.encoding), pieces(terminal.encoding), crLf(terminal.encoding)
     {
         whole.setWidth(terminal.width);
         pieces.setWidth(terminal.width);
+        crLf.setWidth(terminal.width);
+        crLf.endLinesWithCrLf(true);
     }
     TerminalEncoding encoding;
     TerminalText whole;
     TerminalText pieces;
+    TerminalText crLf;
 };
+
+// What the converter gives with CR LF on: each line feed as CR LF.
+void lineFeedsAsCrLf(const std::string& text, std::string& out)
+{
+    out.clear();
+    for (const char byte : text) {
+        if (byte == '\n')
+            out += '\r';
+        out += byte;
+    }
+}
 
 Converters converters[] = {
     Converters({TerminalEncoding::utf8, AmbiguousWidth::narrow}),
@@ -92,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     // Kept from one input to the next, as the converters are: no allocation
     // per input once they have grown.
-    static std::string input, text, once, twice, alone;
+    static std::string input, text, once, twice, alone, crLf, expectedCrLf;
     const std::size_t cut = data[0] % size;
     input.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
     text.assign(input).append("\n#end#");
@@ -115,9 +130,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         c.whole.convert(input.data(), input.size(), alone);
         c.whole.finish(alone);
 
+        // Cut where the other was, with CR LF.
+        c.crLf.reset();
+        crLf.clear();
+        c.crLf.convert(text.data(), at, crLf);
+        c.crLf.convert(text.data() + at, text.size() - at, crLf);
+        c.crLf.finish(crLf);
+        lineFeedsAsCrLf(once, expectedCrLf);
+
         if (c.encoding == TerminalEncoding::utf8)
             check(isValidUtf8(once) && isValidUtf8(alone));
         check(once == twice);
+        check(crLf == expectedCrLf);
         check(once.size() >= 6 && once.compare(once.size() - 6, 6, "\n#end#") == 0);
         check(addsNoBlankAtLineEnds(text, once));
         check(addsNoBlankAtLineEnds(input, alone));
