@@ -232,6 +232,7 @@ bool startTheGame(HANDLE input, HANDLE output, HANDLE errors, DWORD flags, PROCE
         error = GetLastError();
         if (error != ERROR_INTERNAL_ERROR)
             return false;
+        std::cout << "  (the game's start failed with an internal error; started again)" << std::endl;
     }
     return false;
 }
