@@ -169,9 +169,10 @@ struct Key {
     WORD virtualKey;
     wchar_t character;
     DWORD modifiers;
+    WORD repeat = 1; // presses in one event, as when a key is held down
 };
 
-Key letter(wchar_t c) { return {static_cast<WORD>(c - L'a' + 'A'), c, 0}; }
+Key letter(wchar_t c, WORD repeat = 1) { return {static_cast<WORD>(c - L'a' + 'A'), c, 0, repeat}; }
 const Key enter{VK_RETURN, L'\r', 0};
 const Key up{VK_UP, 0, ENHANCED_KEY};
 const Key ctrlC{'C', L'\x03', LEFT_CTRL_PRESSED};
@@ -182,7 +183,7 @@ const Key ctrlC{'C', L'\x03', LEFT_CTRL_PRESSED};
     for (const Key& key : keys) {
         INPUT_RECORD record{};
         record.EventType = KEY_EVENT;
-        record.Event.KeyEvent.wRepeatCount = 1;
+        record.Event.KeyEvent.wRepeatCount = key.repeat;
         record.Event.KeyEvent.wVirtualKeyCode = key.virtualKey;
         record.Event.KeyEvent.wVirtualScanCode = static_cast<WORD>(MapVirtualKeyW(key.virtualKey, MAPVK_VK_TO_VSC));
         record.Event.KeyEvent.uChar.UnicodeChar = key.character;
@@ -339,7 +340,10 @@ Step pass(const char* what, std::vector<Key> keys, std::vector<std::wstring> tex
     return {what, std::move(keys), noResize, Mark::takenAway, std::move(texts), then};
 }
 // The winning move: no pass, the question under the last board.
-Step win(const char* what) { return {what, {letter(L'j')}, noResize, Mark::kept, {winQuestion}, Then::readsALine}; }
+Step win(const char* what, std::vector<Key> keys = {letter(L'j')}, std::wstring answerShown = L"")
+{
+    return {what, std::move(keys), noResize, Mark::kept, {winQuestion + answerShown}, Then::readsALine};
+}
 // Keys typed into a line.
 Step line(const char* what, std::vector<Key> keys, std::vector<std::wstring> texts, Then then)
 {
@@ -417,6 +421,16 @@ const Case cases[] = {
          resizeAtALineRead("shrunk to 30x10 at the prompt", {30, 10}),
          pass("Enter", {enter}, {tooSmall, needed, have30x10}),
      }},
+    // Presses read with the winning one and not played (j held down for
+    // three) go back to the console ahead of what waits there (x), for the
+    // question's line: "jjx", whose j answers no and whose "jx" the run's
+    // last two reads take.
+    {"PressesHeldWithTheWinningOneGoToTheQuestionsLine",
+     toTheFirstBoard +
+         std::vector<Step>{
+             win("j three times in one event, then x", {letter(L'j', 3), letter(L'x')}, L" jjx"),
+             line("Enter", {enter}, {}, Then::endsWithStatus0),
+         }},
     {"TheInputModeIsTheWaitsThenAsBefore",
      toTheFirstBoard +
          std::vector<Step>{
