@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <iostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -455,16 +456,34 @@ const Case cases[] = {
      true},
 };
 
-class OnTheConsole : public testing::TestWithParam<Case> {
+// Every case at the console's own code page, where the game converts its
+// text and writes it as UTF-16 unless that is 936, and at 936, where it writes
+// its GBK bytes as stored.
+constexpr UINT ownCodePage = 0;
+constexpr UINT gbkCodePage = 936;
+
+class OnTheConsole : public testing::TestWithParam<std::tuple<Case, UINT>> {
 protected:
     void SetUp() override
     {
         ASSERT_NE(screen, INVALID_HANDLE_VALUE) << "no console to play on";
+        codePages_[0] = GetConsoleCP();
+        codePages_[1] = GetConsoleOutputCP();
+        if (std::get<1>(GetParam()) != ownCodePage) {
+            ASSERT_TRUE(SetConsoleCP(std::get<1>(GetParam())));
+            ASSERT_TRUE(SetConsoleOutputCP(std::get<1>(GetParam())));
+        }
         ASSERT_TRUE(resize(normal));
         blankScreen();
         ASSERT_TRUE(SetConsoleMode(keyboard, gamesOwnMode));
         ownMode_ = inputMode();
         FlushConsoleInputBuffer(keyboard); // nothing left over from the case before
+    }
+
+    void TearDown() override
+    {
+        SetConsoleCP(codePages_[0]);
+        SetConsoleOutputCP(codePages_[1]);
     }
 
     // Waits for what a step leads to; on failure says what was missing.
@@ -541,13 +560,14 @@ protected:
         return seen;
     }
 
+    UINT codePages_[2] = {}; // the console's own, input and output
     DWORD ownMode_ = 0;
     std::vector<std::wstring> lastRows_; // the screen when the last step was done
 };
 
 TEST_P(OnTheConsole, Plays)
 {
-    const Case& c = GetParam();
+    const Case& c = std::get<0>(GetParam());
     Game game(c.inputAtItsEnd);
     ASSERT_TRUE(game.started()) << "tavrelin_scripted.exe beside this program did not start, error " << game.error();
     bool typedYet = false;
@@ -585,8 +605,12 @@ TEST_P(OnTheConsole, Plays)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, OnTheConsole, testing::ValuesIn(cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, OnTheConsole,
+                         testing::Combine(testing::ValuesIn(cases), testing::Values(ownCodePage, gbkCodePage)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                 (std::get<1>(info.param) == ownCodePage ? "_AtItsOwnCodePage" : "_AtCodePage936");
+                         });
 
 std::string contentsOf(const std::wstring& file)
 {
