@@ -5,6 +5,8 @@
 // it under Wine on a pseudo-terminal (wine_e2e_test.cpp); on Windows it runs as
 // it is, from a console, best with its report sent to a file:
 //   windows_e2e_tests.exe > report.txt
+// With --game=PATH it plays another build (the release's) in the cases that
+// need no known deal.
 // Text is matched with each wide character's second cell dropped, never by
 // column: Wine gives a Chinese character one cell, Windows two.
 #include <windows.h>
@@ -204,6 +206,12 @@ const Key ctrlC{'C', L'\x03', LEFT_CTRL_PRESSED};
 // ---------------------------------------------------------------------------
 // The game, started in this console.
 
+// The game: the build with the known deal beside this program, or another
+// named by --game=PATH (the release's, say), which only the cases that need no
+// known deal play.
+std::wstring gamePath;
+bool knownDeal = true;
+
 std::wstring besideThisProgram(const wchar_t* name)
 {
     wchar_t path[MAX_PATH];
@@ -213,8 +221,7 @@ std::wstring besideThisProgram(const wchar_t* name)
     return folder + name;
 }
 
-// Starts the game with the known deal, from beside this program, with these
-// standard handles. Wine fails a start now and then (the new process's memory
+// Starts the game with these standard handles. Wine fails a start now and then (the new process's memory
 // clashes with what it has mapped first: an internal error here); the next
 // start goes through.
 bool startTheGame(HANDLE input, HANDLE output, HANDLE errors, DWORD flags, PROCESS_INFORMATION& started, DWORD& error)
@@ -225,7 +232,7 @@ bool startTheGame(HANDLE input, HANDLE output, HANDLE errors, DWORD flags, PROCE
     startup.hStdInput = input;
     startup.hStdOutput = output;
     startup.hStdError = errors;
-    const std::wstring path = besideThisProgram(L"tavrelin_scripted.exe");
+    const std::wstring& path = gamePath;
     std::wstring commandLine = L"\"" + path + L"\"";
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (CreateProcessW(path.c_str(), commandLine.data(), nullptr, nullptr, TRUE, flags, nullptr, nullptr, &startup,
@@ -374,12 +381,13 @@ struct Case {
     const char* name;
     std::vector<Step> steps;
     bool inputAtItsEnd = false;
+    bool anyDeal = false; // plays any deal, not only the known one
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 
 const Case cases[] = {
-    {"TheTitleAndEnter", toTheFirstBoard},
+    {"TheTitleAndEnter", toTheFirstBoard, false, true},
     {"ASlidePerKeyAndTheCounter",
      toTheFirstBoard +
          std::vector<Step>{
@@ -408,7 +416,8 @@ const Case cases[] = {
          std::vector<Step>{
              redraw("shrunk to 60x20", {60, 20}, {board + L"0"}, true),
              redraw("grown to 100x30", {100, 30}, {board + L"0"}, true),
-         }},
+         },
+     false, true},
     {"ASmallWindowShowsTheNoticeAndMovesThereCount",
      toTheFirstBoard +
          std::vector<Step>{
@@ -421,7 +430,8 @@ const Case cases[] = {
          see("the title", {title, startPrompt}, Then::readsALine),
          resizeAtALineRead("shrunk to 30x10 at the prompt", {30, 10}),
          pass("Enter", {enter}, {tooSmall, needed, have30x10}),
-     }},
+     },
+     false, true},
     // Presses read with the winning one and not played (j held down for
     // three) go back to the console ahead of what waits there (x), for the
     // question's line: "jjx", whose j answers no and whose "jx" the run's
@@ -568,6 +578,8 @@ protected:
 TEST_P(OnTheConsole, Plays)
 {
     const Case& c = std::get<0>(GetParam());
+    if (!knownDeal && !c.anyDeal)
+        GTEST_SKIP() << "needs the game with the known deal";
     Game game(c.inputAtItsEnd);
     ASSERT_TRUE(game.started()) << "tavrelin_scripted.exe beside this program did not start, error " << game.error();
     bool typedYet = false;
@@ -669,6 +681,16 @@ BOOL WINAPI carryOn(DWORD) { return TRUE; }
 int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
+    gamePath = besideThisProgram(L"tavrelin_scripted.exe");
+    const std::string gameOption = "--game=";
+    for (int i = 1; i < argc; ++i) {
+        const std::string argument = argv[i];
+        if (argument.compare(0, gameOption.size(), gameOption) != 0)
+            continue;
+        const std::string path = argument.substr(gameOption.size());
+        gamePath.assign(path.begin(), path.end()); // a path of ASCII characters
+        knownDeal = false;
+    }
     keyboard = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, 0, nullptr);
     screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,

@@ -1,11 +1,14 @@
 // The Windows end-to-end suite (windows_e2e_test.cpp) under Wine, on a pseudo-terminal that Wine's console draws on.
 // Set TAVRELIN_WINDOWS_TESTS to the Windows build's tests folder to run it
 // (`ctest --preset wine` does); extra arguments for the suite, such as
-// --gtest_repeat=20, in TAVRELIN_WINDOWS_TEST_ARGS.
+// --gtest_repeat=20, in TAVRELIN_WINDOWS_TEST_ARGS. TAVRELIN_WINDOWS_GAME names
+// another tavrelin.exe to play (the release's), in the cases that need no known
+// deal.
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <sstream>
@@ -37,6 +40,13 @@ TEST(UnderWine, TheWindowsSuitePassesOnARealConsole)
     PtyGame::Options options;
     options.binary = "/usr/bin/wine";
     options.arguments = {folder + "/windows_e2e_tests.exe"};
+    const std::string game = fromEnvironment("TAVRELIN_WINDOWS_GAME");
+    if (!game.empty()) {
+        // Wine's drive Z: is the root of this machine's files.
+        std::string windowsPath = "Z:" + game;
+        std::replace(windowsPath.begin(), windowsPath.end(), '/', '\\');
+        options.arguments.push_back("--game=" + windowsPath);
+    }
     std::istringstream extra(fromEnvironment("TAVRELIN_WINDOWS_TEST_ARGS"));
     for (std::string argument; extra >> argument;)
         options.arguments.push_back(argument);
