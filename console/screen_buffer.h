@@ -47,6 +47,8 @@ public:
     bool presentPassAgain(const char* clear, std::size_t clearSize);
     // No pass is kept: nothing goes out again until the next is presented.
     void forgetPass() { keptSize_ = 0; }
+    // Whether presentPassAgain has a pass to put back.
+    bool keepsAPass() const { return keptSize_ > 0; }
 
     // While on, every line feed goes out as CR LF: for a terminal whose own
     // output processing is told to leave line feeds alone, so that a frame

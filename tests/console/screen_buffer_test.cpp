@@ -181,12 +181,15 @@ TEST_F(PassTest, AWindowTooSmallGetsTheNoticeAndTheNextFitTheBoard)
 
 TEST_F(PassTest, NothingGoesOutAgainWithoutAWholePass)
 {
+    EXPECT_FALSE(buffer.keepsAPass());
     EXPECT_TRUE(buffer.presentPassAgain(clear.data(), clear.size()));
     EXPECT_TRUE(writes.empty()) << "no pass yet";
 
     writePass();
     EXPECT_TRUE(buffer.presentPass());
+    EXPECT_TRUE(buffer.keepsAPass());
     buffer.forgetPass();
+    EXPECT_FALSE(buffer.keepsAPass());
     writes.clear();
     EXPECT_TRUE(buffer.presentPassAgain(clear.data(), clear.size()));
     EXPECT_TRUE(writes.empty()) << "a forgotten pass";
@@ -199,6 +202,7 @@ TEST_F(PassTest, NothingGoesOutAgainWithoutAWholePass)
     buffer.beginPass();
     out << std::string(10000, 'x');
     EXPECT_TRUE(buffer.presentPass());
+    EXPECT_FALSE(buffer.keepsAPass());
     writes.clear();
     EXPECT_TRUE(buffer.presentPassAgain(clear.data(), clear.size()));
     EXPECT_TRUE(writes.empty());

@@ -55,13 +55,14 @@ if(LOCALEDEF)
   add_custom_target(tavrelin_test_locale ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/locale/zh_CN.GBK/LC_CTYPE)
 endif()
 
-# The Windows build's smoke test, run under Wine on a pseudo-terminal; it
-# skips unless TAVRELIN_WINDOWS_EXE names a cross-built tavrelin.exe.
-add_executable(wine_smoke_test e2e/wine_smoke_test.cpp)
-target_include_directories(wine_smoke_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(wine_smoke_test PRIVATE tavrelin_warnings tavrelin_pty GTest::gtest GTest::gtest_main)
-add_test(NAME wine_smoke COMMAND wine_smoke_test)
-set_tests_properties(wine_smoke PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" TIMEOUT 300)
+# The Windows build's end-to-end suite, run under Wine on a pseudo-terminal; it
+# skips unless TAVRELIN_WINDOWS_TESTS names the Windows build's tests folder
+# (the test preset "wine" sets it). Cases the suite skips do not make it skipped.
+add_executable(wine_e2e_test e2e/wine_e2e_test.cpp)
+target_include_directories(wine_e2e_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(wine_e2e_test PRIVATE tavrelin_warnings tavrelin_pty GTest::gtest GTest::gtest_main)
+add_test(NAME wine_e2e COMMAND wine_e2e_test)
+set_tests_properties(wine_e2e PROPERTIES SKIP_REGULAR_EXPRESSION "TAVRELIN_WINDOWS_TESTS is not set" TIMEOUT 2700)
 
 # The static arm64 build's smoke test, run under qemu-user on a pseudo-terminal;
 # it skips unless TAVRELIN_ARM64_GAME names the known-deal game built for arm64
