@@ -60,6 +60,12 @@ std::string knownDealGame(const char* builtHere)
     return folder + path.substr(path.rfind('/'));
 }
 
+std::string gamesCLibrary()
+{
+    const char* library = std::getenv("TAVRELIN_E2E_C_LIBRARY");
+    return library == nullptr || *library == '\0' ? "glibc" : library;
+}
+
 PtyGame::Options scripted(const char* locale)
 {
     PtyGame::Options options;

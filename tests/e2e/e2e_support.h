@@ -139,6 +139,9 @@ inline const std::string solvedPass =
 // same name there: so the suite, built here, tests another build of the game
 // (the static musl one).
 std::string knownDealGame(const char* builtHere);
+// The C library of the games: "glibc", or what TAVRELIN_E2E_C_LIBRARY says
+// of those TAVRELIN_E2E_GAMES names ("musl").
+std::string gamesCLibrary();
 // The game built with a known deal: every deal is one "j" from solved.
 PtyGame::Options scripted(const char* locale = "C");
 // An interactive dash, for the tests that stop the game: stopping needs a

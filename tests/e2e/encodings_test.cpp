@@ -120,13 +120,21 @@ struct LocaleCase {
     std::vector<std::string> environment;
     const char* probe; // the measuring character before the cursor question, or none
     bool utf8;         // the texts converted to UTF-8, else the GBK bytes as stored
+    // A name that says neither UTF-8 nor GBK leaves it to the C library:
+    // glibc cannot load these, so the bytes are as stored; musl loads every
+    // name, and every locale it loads but C is UTF-8.
+    bool cLibraryDecides = false;
 };
 
 class LocaleByName : public testing::TestWithParam<LocaleCase> {};
 
 TEST_P(LocaleByName, DecidesTheTextAndTheWidthQuestion)
 {
-    const LocaleCase& c = GetParam();
+    LocaleCase c = GetParam();
+    if (c.cLibraryDecides && gamesCLibrary() == "musl") {
+        c.probe = "\u2500";
+        c.utf8 = true;
+    }
     PtyGame::Options options = scripted();
     options.environment = c.environment;
     options.environment.push_back("TERM=xterm");
@@ -159,11 +167,12 @@ INSTANTIATE_TEST_SUITE_P(
                     LocaleCase{"BareUtf8", {"LC_CTYPE=UTF-8"}, "\u2500", true},
                     LocaleCase{"Utf8WithModifier", {"LANG=xx_XX.utf8@mod"}, "\u2500", true},
                     LocaleCase{"Gb18030", {"LANG=zz_ZZ.GB18030"}, "\xA9\xA4", false},
-                    LocaleCase{"Latin1", {"LANG=zz_ZZ.ISO-8859-1"}, nullptr, false},
+                    LocaleCase{"Latin1", {"LANG=zz_ZZ.ISO-8859-1"}, nullptr, false, true},
                     LocaleCase{"LcCtypeAlone", {"LC_CTYPE=xx_XX.UTF-8"}, "\u2500", true},
                     LocaleCase{"EmptyLcAll", {"LC_ALL=", "LANG=xx_XX.UTF-8"}, "\u2500", true},
                     LocaleCase{"LcAllCOverLang", {"LC_ALL=C", "LANG=xx_XX.UTF-8"}, nullptr, false},
-                    LocaleCase{"LcCtypeOverLang", {"LC_CTYPE=zz_ZZ.ISO-8859-1", "LANG=xx_XX.UTF-8"}, nullptr, false}),
+                    LocaleCase{
+                        "LcCtypeOverLang", {"LC_CTYPE=zz_ZZ.ISO-8859-1", "LANG=xx_XX.UTF-8"}, nullptr, false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // In a GBK locale the terminal is asked too: a GBK terminal that draws the
