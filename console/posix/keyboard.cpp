@@ -155,7 +155,11 @@ int readKeyboardByte(unsigned char& byte, int timeoutMs)
                 heldEnd = static_cast<std::size_t>(got);
                 break;
             }
-            if (got < 0 && errno == EINTR)
+            // The keyboard does not block: another reader of the terminal (the
+            // shell, as the game is brought back to the foreground) may have
+            // taken what the wait saw, and the game waits again, redraws
+            // included, rather than block in the read.
+            if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
                 continue;
             return -1;
         }

@@ -44,7 +44,10 @@ int keyboard() { return keyboardFd; }
 
 bool openKeyboard()
 {
-    keyboardFd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    // Non-blocking, this open file of the game's own: every read follows a
+    // wait that saw bytes, and finds none only when another reader of the
+    // terminal took them first.
+    keyboardFd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
     if (keyboardFd < 0)
         return false;
     if (!readOwnMode()) {
