@@ -54,7 +54,9 @@ bool playOneGame()
 
     console::prepareLineRead();
     char answer = '\0';
-    std::cin >> answer; // skips blanks and newlines; at end of input answer stays unset
+    // Skips blanks and newlines; at end of input answer stays unset. The end
+    // of the answer's line stays buffered, for the two reads after it.
+    std::cin >> answer;
     return answer == 'y' || answer == 'Y';
 }
 
@@ -65,8 +67,15 @@ int runGames()
     std::cout << screen::startPrompt;
     readOneByte();
     console::startGame();
+    // The first board clears again anyway; this clear is the run's first,
+    // and the first clear is what measures the terminal (how wide it draws
+    // the frame), on a blank screen before anything is drawn.
     console::clearScreen();
 
+    // After the win question two reads: the first takes the end of the
+    // answer's line, left buffered, without waiting; the second waits for a
+    // line of its own. So after "y" and Enter the next-game prompt, and after
+    // a no the end of the run, wait for exactly one more Enter.
     while (playOneGame()) {
         console::clearScreen();
         std::cout << screen::nextGamePrompt;

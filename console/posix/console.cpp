@@ -21,10 +21,13 @@
 #include "console/locale_name.h"
 #include "console/screen_buffer.h"
 #include "console/utf8.h"
+#include "hand_back.h"
 #include "keyboard.h"
 #include "screen_write.h"
+#include "signals.h"
 #include "standard_input.h"
 #include "terminal.h"
+#include "width_question.h"
 
 namespace {
 
@@ -97,6 +100,12 @@ void present() { (void)theConsole().screen.buffer().present(); }
 
 // How wide the terminal draws the frame, from the column the cursor reached
 // after one frame character written from the first column: 3 is two wide.
+// In a GBK locale the game's text goes out as stored, which is right where
+// the terminal draws its frame characters two columns wide, as a GBK
+// console does. A narrow one (a GBK locale in a terminal that draws
+// ambiguous characters one column wide) would squeeze every frame line and
+// tile to half its width, and the grid apart: there the text goes through the
+// converter after all, still GBK, for its filler columns and ASCII digits.
 void takeWidthAnswer(int column)
 {
     Console& c = theConsole();

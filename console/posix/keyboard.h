@@ -1,7 +1,9 @@
 // The keyboard on a POSIX terminal: bytes in, the game's key codes out.
 #pragma once
 
-#include <cstddef>
+#include <chrono>
+
+class HeldBytes;
 
 namespace posixKeyboard {
 
@@ -13,20 +15,20 @@ int readKey();
 using RedrawHandler = void (*)();
 void onRedraw(RedrawHandler handler);
 
-// Gets the column of the terminal's answer to a cursor question.
-using ColumnHandler = void (*)(int column);
+// What the width question and the hand back of typed-ahead keys share with
+// the key reads: the bytes read but not decoded yet, and the read of one
+// byte through them.
 
-// Writes `probe` (a character to measure, then ESC [ 6 n) and waits briefly
-// for the answer; key presses that arrive meanwhile are kept for readKey, in
-// order. The answer goes to `onAnswer`: now, or, when it is slow to come,
-// from a later key read, for a while; never as a key.
-void askCursorColumn(const char* probe, std::size_t size, ColumnHandler onAnswer);
+// Key bytes read but not yet decoded: those that arrived while the terminal
+// was being measured, and those kept from a win question. They come before
+// anything still waiting on the keyboard.
+HeldBytes& heldBytes();
 
-// A game ends: the keys typed ahead of its win question (waiting on the
-// keyboard, or already read) go back to the terminal as typed input, once it
-// is in its own mode again, so the line read gets them as if typed after the
-// question. Where the terminal refuses them, or standard input is not the
-// terminal, they are kept for the next key read instead.
-void handBackTypedAhead(bool inputIsKeyboard);
+// Reads one byte, waiting at most timeoutMs (forever when negative).
+// 1: a byte; 0: the wait ran out; -1: the keyboard failed or was hung up.
+int readKeyboardByte(unsigned char& byte, int timeoutMs);
+
+// Whole milliseconds left until a moment; 0 once it has passed.
+int msUntil(std::chrono::steady_clock::time_point deadline);
 
 } // namespace posixKeyboard

@@ -1,4 +1,6 @@
 // Signals that end or stop the run: the terminal's own mode goes back first.
+#include "signals.h"
+
 #include <cerrno>
 #include <csignal>
 

@@ -26,20 +26,4 @@ Mode currentMode();
 // Puts a mode on the terminal without recording it: safe in a signal handler.
 void applyMode(Mode mode);
 
-// The handlers that give the terminal back when a signal ends or stops the run.
-void installSignalHandlers();
-
-// The picture is due again: the window changed size, or the run came back
-// from a stop. The two signals are only noted, and wake the key wait through
-// a pipe, so that they end that wait and nothing else: a line read, or a pass
-// being drawn, goes on as if nothing had happened.
-void catchRedrawSignals();
-// The pipe's read end, for the key wait to watch beside the keyboard; -1
-// while the signals are not caught (or the pipe could not be made).
-int redrawWake();
-// Whether either was noted since the last call.
-bool takeRedraw();
-// Forgets what was noted, and the wakes in the pipe: a new game draws afresh anyway.
-void dropRedraws();
-
 } // namespace posixTerminal
