@@ -347,10 +347,10 @@ Step pass(const char* what, std::vector<Key> keys, std::vector<std::wstring> tex
 {
     return {what, std::move(keys), noResize, Mark::takenAway, std::move(texts), then};
 }
-// The winning move: no pass, the question under the last board.
+// The winning move: its pass, the solved board, and the question under it.
 Step win(const char* what, std::vector<Key> keys = {letter(L'j')}, std::wstring answerShown = L"")
 {
-    return {what, std::move(keys), noResize, Mark::kept, {winQuestion + answerShown}, Then::readsALine};
+    return {what, std::move(keys), noResize, Mark::takenAway, {board, winQuestion + answerShown}, Then::readsALine};
 }
 // Keys typed into a line.
 Step line(const char* what, std::vector<Key> keys, std::vector<std::wstring> texts, Then then)
