@@ -10,11 +10,12 @@ void KeptPass::keep(const char* pass, std::size_t size)
     std::memcpy(text_, pass, size);
     size_ = size;
     needed_ = sizeOfText(text_, size_);
+    fits_ = fitsIn(needed_, window_);
 }
 
-char* KeptPass::noticeInstead(char* out, std::size_t room) const
+char* KeptPass::writeNotice(char* out, std::size_t room) const
 {
-    if (fitsIn(needed_, window_) || smallWindowNoticeRoom(notice_) > room)
+    if (smallWindowNoticeRoom(notice_) > room)
         return nullptr;
     return writeSmallWindowNotice(notice_, needed_, window_, out);
 }

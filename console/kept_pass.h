@@ -22,7 +22,11 @@ public:
     }
     bool fitting() const { return fitting_; }
 
-    void setWindow(WindowSize window) { window_ = window; }
+    void setWindow(WindowSize window)
+    {
+        window_ = window;
+        fits_ = fitsIn(needed_, window_);
+    }
 
     // Keeps a pass of at most `capacity` bytes, measured once.
     void keep(const char* pass, std::size_t size);
@@ -36,13 +40,16 @@ public:
     // Where the window is too small for the kept pass and `room` bytes from
     // `out` on hold the notice, writes it there and returns where it ends;
     // nullptr where the pass shows as it is.
-    char* noticeInstead(char* out, std::size_t room) const;
+    char* noticeInstead(char* out, std::size_t room) const { return fits_ ? nullptr : writeNotice(out, room); }
 
 private:
+    char* writeNotice(char* out, std::size_t room) const;
+
     bool fitting_ = false;
     SmallWindowNotice notice_;
     WindowSize window_;
     WindowSize needed_;
+    bool fits_ = true; // whether a pass of the size needed fits the window: asked once a pass
     char text_[capacity];
     std::size_t size_ = 0;
 };
