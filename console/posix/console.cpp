@@ -70,8 +70,8 @@ bool isTheKeyboardsTerminal(int fd)
 // standard input, and the terminal's mode. Its destructor gives them back on
 // every way out, std::exit included; signals are covered by the handlers.
 struct Console {
-    ScreenOutput screen{writeToScreen, writeToScreen};
-    StandardInput input{STDIN_FILENO};
+    ScreenOutput screen{std::cout, writeToScreen, writeToScreen};
+    StandardInput input{std::cin, STDIN_FILENO};
     LocaleText text = LocaleText::asStored;
     bool screenIsTerminal = false;
     bool inputIsKeyboard = false;

@@ -6,6 +6,7 @@
 #include <streambuf>
 
 #include "console/line_filter.h"
+#include "console/standard_stream.h"
 
 // Reads a file descriptor with read(): a read cut short by a signal is read
 // again, so that a signal at a prompt is never taken for the end of input,
@@ -50,31 +51,4 @@ private:
 
 // Standard input through an input buffer from attach() on, and back to what
 // it was at release() or at the latest when this goes.
-class StandardInput {
-public:
-    explicit StandardInput(int fd) : buffer_(fd) {}
-    ~StandardInput() { release(); }
-    StandardInput(const StandardInput&) = delete;
-    StandardInput& operator=(const StandardInput&) = delete;
-
-    void attach()
-    {
-        if (previous_ == nullptr)
-            previous_ = std::cin.rdbuf(&buffer_);
-    }
-
-    void release()
-    {
-        if (previous_ == nullptr)
-            return;
-        buffer_.giveBackUnread();
-        std::cin.rdbuf(previous_);
-        previous_ = nullptr;
-    }
-
-    InputBuffer& buffer() { return buffer_; }
-
-private:
-    InputBuffer buffer_;
-    std::streambuf* previous_ = nullptr;
-};
+using StandardInput = StandardStream<InputBuffer, &InputBuffer::giveBackUnread>;

@@ -215,7 +215,7 @@ KeyEvent keyEventOf(const KEY_EVENT_RECORD& record)
 // The one owner of what a run changes: standard output's buffer. The input
 // mode is the console's own outside each key wait.
 struct Console {
-    ScreenOutput screen{writeStored, writeConverted};
+    ScreenOutput screen{std::cout, writeStored, writeConverted};
     bool keyboardPresent = false;
     bool fitsPasses = false;
     FirstClear firstClear;

@@ -160,7 +160,7 @@ TEST(FileInput, BytesNotTakenGoBackToTheFile)
     ASSERT_EQ(::write(fd, script.data(), script.size()), static_cast<ssize_t>(script.size()));
     ASSERT_EQ(::lseek(fd, 0, SEEK_SET), 0);
     {
-        StandardInput input(fd);
+        StandardInput input(std::cin, fd);
         input.attach();
         std::cin.get();
         char answer = '\0';

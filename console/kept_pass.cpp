@@ -1,0 +1,21 @@
+// The kept pass: copied once when it is presented, measured once, fitted to the window on each showing.
+#include "kept_pass.h"
+
+#include <cstring>
+
+void KeptPass::keep(const char* pass, std::size_t size)
+{
+    if (!fitting_ || size > capacity)
+        return forget();
+    std::memcpy(text_, pass, size);
+    size_ = size;
+    needed_ = sizeOfText(text_, size_);
+    fits_ = fitsIn(needed_, window_);
+}
+
+char* KeptPass::writeNotice(char* out, std::size_t room) const
+{
+    if (smallWindowNoticeRoom(notice_) > room)
+        return nullptr;
+    return writeSmallWindowNotice(notice_, needed_, window_, out);
+}
