@@ -34,6 +34,16 @@ bool leftAlone(int signal)
 #if defined(SIGINFO)
     case SIGINFO:
 #endif
+#if !defined(__linux__) && defined(SIGIO)
+    // Ignored by default on macOS and the BSDs, where it ends nothing.
+    case SIGIO:
+#endif
+#if defined(SIGTHR)
+    case SIGTHR: // FreeBSD's and OpenBSD's threads' own, ignored by default
+#endif
+#if defined(SIGLIBRT)
+    case SIGLIBRT:
+#endif
         return true;
     default: return false;
     }
