@@ -32,9 +32,12 @@ HANDLE screenHandle = INVALID_HANDLE_VALUE;
 bool screenIsConsole = false;
 
 // What the last look at the screen found: its size and colours for the
-// clear, and the window, the part of it on show, for fitting the pass.
+// clear, and the window, the part of it on show, for fitting the pass. Each
+// key wait looks, and so does each size event; a line read may outlast any
+// change, so the look after it is due anew.
 CONSOLE_SCREEN_BUFFER_INFO screenInfo{};
 WindowSize shownWindow;
+bool lookDue = true;
 
 WindowSize windowOf(const CONSOLE_SCREEN_BUFFER_INFO& info)
 {
@@ -49,6 +52,7 @@ WindowSize lookAtScreen()
     if (screenIsConsole && GetConsoleScreenBufferInfo(screenHandle, &info)) {
         screenInfo = info;
         shownWindow = windowOf(info);
+        lookDue = false;
     }
     return shownWindow;
 }
@@ -66,6 +70,8 @@ void clearNow()
     if (!clearDue)
         return;
     clearDue = false;
+    if (lookDue)
+        (void)lookAtScreen();
     const COORD size = screenInfo.dwSize;
     if (size.X <= 0 || size.Y <= 0)
         return;
@@ -405,6 +411,7 @@ void prepareLineRead()
 {
     present();
     handBackHeldPresses();
+    lookDue = true;
 }
 
 } // namespace console
