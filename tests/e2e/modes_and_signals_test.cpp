@@ -49,13 +49,16 @@ TEST_P(KilledGame, LeavesTheTerminalAsItFoundItAndEndsByTheSignal)
 
 // Kills; those that end a run by default though nobody sends them to a game
 // (a power failure, a coprocessor's fault, a real-time signal); and crashes,
-// which end the run by their own signal all the same.
+// which end the run by their own signal all the same. The lowest real-time
+// signal here is glibc's SIGRTMIN + 1: the suite also drives the static musl
+// build, whose C library keeps glibc's SIGRTMIN (34) for itself, so that no
+// program of it can catch that one.
 INSTANTIATE_TEST_SUITE_P(
     Signals, KilledGame,
     testing::Values(SignalCase{"INT", SIGINT}, SignalCase{"TERM", SIGTERM}, SignalCase{"HUP", SIGHUP},
                     SignalCase{"QUIT", SIGQUIT}, SignalCase{"ALRM", SIGALRM}, SignalCase{"USR2", SIGUSR2},
                     SignalCase{"VTALRM", SIGVTALRM}, SignalCase{"XCPU", SIGXCPU}, SignalCase{"PWR", SIGPWR},
-                    SignalCase{"STKFLT", SIGSTKFLT}, SignalCase{"IO", SIGIO}, SignalCase{"RTMIN", SIGRTMIN},
+                    SignalCase{"STKFLT", SIGSTKFLT}, SignalCase{"IO", SIGIO}, SignalCase{"RTMIN_plus_1", SIGRTMIN + 1},
                     SignalCase{"RTMIN_plus_5", SIGRTMIN + 5}, SignalCase{"RTMAX", SIGRTMAX},
                     SignalCase{"ABRT", SIGABRT}, SignalCase{"SEGV", SIGSEGV}, SignalCase{"BUS", SIGBUS},
                     SignalCase{"FPE", SIGFPE}, SignalCase{"ILL", SIGILL}, SignalCase{"TRAP", SIGTRAP},
