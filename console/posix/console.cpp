@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cstdio>
 #include <cstdlib>
 #include <initializer_list>
 #include <iostream>
@@ -12,6 +13,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <sys/ioctl.h>
+#include <sys/select.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -21,8 +23,9 @@
 #include "console/locale_name.h"
 #include "console/screen_buffer.h"
 #include "console/utf8.h"
-#include "hand_back.h"
+#include "fd_wait.h"
 #include "keyboard.h"
+#include "line_read.h"
 #include "screen_write.h"
 #include "signals.h"
 #include "standard_input.h"
@@ -168,6 +171,34 @@ void measureWidth()
 // opened on /dev/null before anything else is opened: the keyboard's
 // terminal would otherwise take its number, and the boards would go to the
 // terminal as to a file. The game then plays as with its output to a file.
+// select cannot watch a descriptor at or above FD_SETSIZE (a parent that
+// left a thousand open; a new descriptor takes the lowest free number, so no
+// lower one was free): the run could never wait for a key. It says so before
+// anything is shown or asked, and ends as without a keyboard.
+void endIfBeyondSelect()
+{
+    const int highest = std::max(posixTerminal::keyboard(), posixTerminal::redrawWake());
+    if (highest < FD_SETSIZE)
+        return;
+    theConsole().giveBack();
+    char line[128];
+    const int length = std::snprintf(
+        line, sizeof line, "tavrelin: cannot wait for keys: descriptor %d is beyond select's FD_SETSIZE (%d)\n",
+        highest, FD_SETSIZE);
+    if (length > 0)
+        (void)!::write(STDERR_FILENO, line, std::min(static_cast<std::size_t>(length), sizeof line - 1));
+    std::exit(1);
+}
+
+LineText lineText(LocaleText text)
+{
+    switch (text) {
+    case LocaleText::utf8: return LineText::utf8;
+    case LocaleText::gbk: return LineText::gbk;
+    default: return LineText::bytes;
+    }
+}
+
 void openClosedStandardDescriptors()
 {
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
@@ -196,12 +227,14 @@ void open(const SmallWindowNotice& tooSmall)
         c.screen.buffer().holdUntilPresent();
     const bool keyboard = posixTerminal::openKeyboard();
     c.inputIsKeyboard = isTheKeyboardsTerminal(STDIN_FILENO);
-    // Lines typed at the keyboard are read without the keys that edit them
-    // (an arrow would otherwise answer the win question); from a pipe or a
-    // file every byte counts, so that a script keeps its meaning. Either way
-    // a signal at a prompt is no end of input.
+    // Lines typed at the keyboard the game reads itself, in its own mode, so
+    // that the keyboard has one owner: a key typed as the game switches
+    // between reading keys and reading lines is then never shown twice or
+    // lost, and the keys that edit a line (arrows and the like) are left out
+    // of it. From a pipe or a file every byte counts, so that a script keeps
+    // its meaning.
     if (c.inputIsKeyboard)
-        c.input.buffer().leaveOutKeys();
+        c.input.buffer().readLinesWith(posixKeyboard::readLine);
     // On a terminal Ctrl+D ends one read, not the input: the game forgets it
     // when a game starts.
     if (::isatty(STDIN_FILENO) == 1)
@@ -217,11 +250,21 @@ void open(const SmallWindowNotice& tooSmall)
         posixTerminal::catchRedrawSignals();
         posixKeyboard::onRedraw(redrawPass);
     }
+    if (keyboard)
+        endIfBeyondSelect();
     c.text = localeText();
     if (c.text == LocaleText::utf8)
         c.screen.buffer().convertTo(TerminalEncoding::utf8); // narrow until the terminal says otherwise
     if (c.text != LocaleText::asStored && c.screenIsTerminal && keyboard)
         c.firstClear.arm(measureWidth);
+    if (c.inputIsKeyboard) {
+        posixKeyboard::followLineRules(posixTerminal::ownLineRules(lineText(c.text)));
+        // The keyboard is the game's from here to the end of the run: what
+        // the terminal showed in its own mode until now is not shown again.
+        posixTerminal::setMode(posixTerminal::lineMode);
+        posixKeyboard::holdWhatTheTerminalShowed();
+        c.screen.buffer().endLinesWithCrLf(c.screenIsKeyboard);
+    }
 }
 
 void close() { theConsole().giveBack(); }
@@ -234,6 +277,7 @@ void startGame()
     if (c.input.buffer().forgetTheEnd())
         std::cin.clear();
     posixTerminal::setMode(posixTerminal::gameMode);
+    posixKeyboard::forgetWhatTheTerminalShowed();
     if (c.screenIsKeyboard) {
         c.screen.buffer().endLinesWithCrLf(true); // the game's mode leaves line feeds alone
         // The window as it is now; from here on only its changes are read.
@@ -277,8 +321,19 @@ void prepareLineRead()
 {
     Console& c = theConsole();
     present();
-    if (posixTerminal::currentMode() != posixTerminal::ownMode)
-        posixKeyboard::handBackTypedAhead(c.inputIsKeyboard);
+    // Keys typed ahead (with the winning key, or since) start the line: the
+    // line reads take the held bytes first.
+    if (c.inputIsKeyboard) {
+        posixTerminal::setMode(posixTerminal::lineMode);
+        return;
+    }
+    // The line comes from a pipe or a file: the terminal's own mode is back
+    // for the prompt, and keys typed ahead wait for the next game.
+    if (posixTerminal::currentMode() != posixTerminal::ownMode) {
+        posixKeyboard::holdWhatWaits();
+        posixTerminal::setMode(posixTerminal::ownMode);
+        posixKeyboard::takeLateAnswerFromHeldBytes();
+    }
     c.screen.buffer().endLinesWithCrLf(false); // the terminal's own mode turns them into CR LF itself
 }
 

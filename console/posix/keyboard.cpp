@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 
 #include <sys/select.h>
 #include <unistd.h>
@@ -36,25 +35,6 @@ struct KeyReads {
 };
 KeyReads reads;
 
-// select cannot watch a descriptor at or above FD_SETSIZE (a parent that left
-// a thousand open): the run cannot wait for a key, and says why, once, in the
-// terminal's own mode, before it ends as without a keyboard.
-void sayBeyondSelect()
-{
-    static bool said = false;
-    if (said)
-        return;
-    said = true;
-    posixTerminal::setMode(posixTerminal::ownMode);
-    const int highest = std::max(keyboard(), posixTerminal::redrawWake());
-    char line[128];
-    const int length = std::snprintf(
-        line, sizeof line, "tavrelin: cannot wait for keys: descriptor %d is beyond select's FD_SETSIZE (%d)\n",
-        highest, FD_SETSIZE);
-    if (length > 0)
-        (void)!::write(STDERR_FILENO, line, std::min(static_cast<std::size_t>(length), sizeof line - 1));
-}
-
 // Waits until the keyboard has something to read (a key, or its end); the
 // picture goes out again meanwhile whenever it is due. A resize or a resume
 // wakes the wait through the redraw signals' pipe, so that one that comes
@@ -67,7 +47,8 @@ bool waitForAKey()
         switch (posixWait::waitReadable(keyboard(), -1, posixTerminal::redrawWake())) {
         case WaitResult::ready: return true;
         case WaitResult::woken: continue;
-        case WaitResult::beyondSelect: sayBeyondSelect(); return false;
+        // Beyond select's reach the run never got this far (console::open).
+        case WaitResult::beyondSelect:
         case WaitResult::timedOut:
         case WaitResult::failed: return false;
         }
@@ -128,8 +109,6 @@ int readKeyboardByte(unsigned char& byte, int timeoutMs)
                 const WaitResult waited = posixWait::waitReadable(keyboard(), msUntil(deadline));
                 if (waited == WaitResult::timedOut)
                     return 0;
-                if (waited == WaitResult::beyondSelect)
-                    sayBeyondSelect();
                 if (waited != WaitResult::ready)
                     return -1;
             }
@@ -150,6 +129,18 @@ int readKeyboardByte(unsigned char& byte, int timeoutMs)
     }
     byte = held.take();
     return 1;
+}
+
+void holdWhatWaits()
+{
+    while (posixWait::waitReadable(keyboard(), 0) == WaitResult::ready) {
+        unsigned char bytes[256];
+        const ssize_t got = ::read(keyboard(), bytes, sizeof bytes);
+        if (got <= 0)
+            return;
+        for (ssize_t i = 0; i < got; ++i)
+            reads.held.hold(bytes[i]);
+    }
 }
 
 int readKey()

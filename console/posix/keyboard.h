@@ -15,14 +15,16 @@ int readKey();
 using RedrawHandler = void (*)();
 void onRedraw(RedrawHandler handler);
 
-// What the width question and the hand back of typed-ahead keys share with
-// the key reads: the bytes read but not decoded yet, and the read of one
-// byte through them.
+// What the width question and the line reads share with the key reads: the
+// bytes read but not decoded yet, and the read of one byte through them.
 
 // Key bytes read but not yet decoded: those that arrived while the terminal
-// was being measured, and those kept from a win question. They come before
+// was being measured, and those typed ahead of a line read. They come before
 // anything still waiting on the keyboard.
 HeldBytes& heldBytes();
+
+// Reads all that waits on the keyboard now into the held bytes.
+void holdWhatWaits();
 
 // Reads one byte, waiting at most timeoutMs (forever when negative).
 // 1: a byte; 0: the wait ran out; -1: the keyboard failed or was hung up.

@@ -7,10 +7,12 @@
 
 #include "fd_wait.h"
 
-bool writeToScreen(const char* data, std::size_t size)
+bool writeToScreen(const char* data, std::size_t size) { return writeWhole(STDOUT_FILENO, data, size); }
+
+bool writeWhole(int fd, const char* data, std::size_t size)
 {
     while (size > 0) {
-        const ssize_t written = ::write(STDOUT_FILENO, data, size);
+        const ssize_t written = ::write(fd, data, size);
         if (written < 0) {
             if (errno == EINTR)
                 continue;
@@ -18,7 +20,7 @@ bool writeToScreen(const char* data, std::size_t size)
             // open file with standard input) that has no room yet: the game
             // waits for room, and no byte of a pass is dropped.
             if ((errno == EAGAIN || errno == EWOULDBLOCK) &&
-                posixWait::waitWritable(STDOUT_FILENO, -1) == posixWait::WaitResult::ready)
+                posixWait::waitWritable(fd, -1) == posixWait::WaitResult::ready)
                 continue;
             return false;
         }

@@ -5,3 +5,6 @@
 
 // False when the bytes could not all be written.
 bool writeToScreen(const char* data, std::size_t size);
+
+// The same to any descriptor: the keyboard's terminal, for a typed line's echo.
+bool writeWhole(int fd, const char* data, std::size_t size);

@@ -1,11 +1,10 @@
-// Standard input's buffer: reads that outlast signals, and typed lines without the keys that edit them.
+// Standard input's buffer: reads that outlast signals, or the keyboard's lines as the game reads them.
 #pragma once
 
 #include <cstddef>
 #include <iostream>
 #include <streambuf>
 
-#include "console/line_filter.h"
 #include "console/standard_stream.h"
 
 // Reads a file descriptor with read(): a read cut short by a signal is read
@@ -19,9 +18,12 @@ class InputBuffer : public std::streambuf {
 public:
     explicit InputBuffer(int fd) : fd_(fd) {}
 
-    // From now on escape sequences typed into a line are left out of it: for
-    // a terminal in its own line mode. Bytes from a pipe or a file all count.
-    void leaveOutKeys() { filtering_ = true; }
+    // Where standard input is the keyboard's terminal, the game reads its
+    // lines itself: `source` reads one into the room it is given and says
+    // how long it is, 0 at the end of input, -1 when reading failed. From a
+    // pipe or a file every byte counts, as read.
+    using LineSource = long (*)(char* into, std::size_t room);
+    void readLinesWith(LineSource source) { source_ = source; }
 
     // From now on an end of input can be forgotten: for a terminal, where
     // Ctrl+D ends one read and the player may type on after it. From a pipe
@@ -41,12 +43,11 @@ protected:
 
 private:
     int fd_;
-    bool filtering_ = false;
+    LineSource source_ = nullptr;
     bool forgettable_ = false;
     bool ended_ = false;  // a read gave nothing: the end of input
     bool failed_ = false; // a read failed (a terminal hung up): no more reads
-    LineFilter filter_;
-    char buffer_[4096]; // a whole line, as much as a terminal holds
+    char buffer_[4096];   // a whole line, as much as a terminal holds
 };
 
 // Standard input through an input buffer from attach() on, and back to what

@@ -16,7 +16,7 @@ namespace {
 
 // The signal handlers read these, so they are plain statics.
 int keyboardFd = -1;
-termios modes[3];
+termios modes[4];
 volatile std::sig_atomic_t recordedMode = ownMode;
 
 // One system call per switch. glibc's tcsetattr reads the mode back before and
@@ -64,6 +64,12 @@ bool openKeyboard()
     modes[keyWaitMode] = keyWait;
     modes[gameMode] = keyWait;
     modes[gameMode].c_lflag |= ISIG;
+    // The line reads' mode keeps the terminal's own flow control (Ctrl+S and
+    // Ctrl+Q act as they would at its own prompt); every other key is the
+    // line editor's, a line end too, whose echo the editor writes itself.
+    modes[lineMode] = keyWait;
+    modes[lineMode].c_iflag |= modes[ownMode].c_iflag & static_cast<tcflag_t>(IXON | IXOFF);
+    modes[lineMode].c_oflag &= ~static_cast<tcflag_t>(ONLCR);
     return true;
 }
 
@@ -71,7 +77,7 @@ void leaveLineFeedsToTheGame()
 {
     // A line feed that the terminal turns into CR LF cuts every frame into
     // two dozen pieces on its way to the screen; the game writes CR LF itself.
-    for (Mode mode : {gameMode, keyWaitMode})
+    for (Mode mode : {gameMode, keyWaitMode, lineMode})
         modes[mode].c_oflag &= ~static_cast<tcflag_t>(ONLCR);
 }
 
@@ -97,5 +103,68 @@ void setMode(Mode mode)
 }
 
 Mode currentMode() { return static_cast<Mode>(recordedMode); }
+
+LineRules ownLineRules(LineText text)
+{
+    const termios& own = modes[ownMode];
+    auto character = [&own](int index) {
+        const unsigned char c = own.c_cc[index];
+#ifdef _POSIX_VDISABLE
+        if (c == static_cast<unsigned char>(_POSIX_VDISABLE))
+            return -1;
+#endif
+        return static_cast<int>(c);
+    };
+    auto on = [](tcflag_t flags, tcflag_t flag) { return (flags & flag) != 0; };
+    LineRules rules;
+    rules.erase = character(VERASE);
+    rules.kill = character(VKILL);
+    rules.endOfFile = character(VEOF);
+    rules.endOfLine = character(VEOL);
+    rules.interrupt = character(VINTR);
+    rules.quit = character(VQUIT);
+    rules.suspend = character(VSUSP);
+    if (on(own.c_iflag, IXON)) {
+        rules.start = character(VSTART);
+        rules.stop = character(VSTOP);
+    }
+    // Beyond POSIX, on every system the game knows, each where it is named.
+#ifdef VEOL2
+    rules.endOfLine2 = character(VEOL2);
+#endif
+#ifdef VWERASE
+    rules.wordErase = character(VWERASE);
+#endif
+#ifdef VLNEXT
+    rules.literalNext = character(VLNEXT);
+#endif
+#ifdef VREPRINT
+    rules.reprint = character(VREPRINT);
+#endif
+    rules.signals = on(own.c_lflag, ISIG);
+    rules.extended = on(own.c_lflag, IEXTEN);
+    rules.echo = on(own.c_lflag, ECHO);
+    rules.echoErase = on(own.c_lflag, ECHOE);
+    rules.echoKill = on(own.c_lflag, ECHOK);
+#ifdef ECHOKE
+    rules.echoKillErase = on(own.c_lflag, ECHOKE);
+#endif
+#ifdef ECHOCTL
+    rules.echoControl = on(own.c_lflag, ECHOCTL);
+#endif
+    rules.echoNewline = on(own.c_lflag, ECHONL);
+    rules.flushOnSignal = !on(own.c_lflag, NOFLSH);
+    rules.crToNewline = on(own.c_iflag, ICRNL);
+    rules.newlineToCr = on(own.c_iflag, INLCR);
+    rules.ignoreCr = on(own.c_iflag, IGNCR);
+#ifdef IMAXBEL
+    rules.bellWhenFull = on(own.c_iflag, IMAXBEL);
+#endif
+    // The line reads' mode leaves line feeds alone: the echo ends a line as
+    // the terminal's own mode would.
+    rules.crlf = on(own.c_oflag, OPOST) && on(own.c_oflag, ONLCR);
+    rules.text = text;
+    return rules;
+}
 
 } // namespace posixTerminal

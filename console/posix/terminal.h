@@ -1,13 +1,18 @@
 // The keyboard's terminal and its modes: read once when the run opens, switched with one call each.
 #pragma once
 
+#include "console/line_editor.h"
+
 namespace posixTerminal {
 
-// The terminal is in one of three modes: its own (as found); the game's,
+// The terminal is in one of four modes: its own (as found); the game's,
 // from the start of a game to its win question (no echo, no line editing,
-// but Ctrl+C ends the run); and waiting for a key (the same, and Ctrl+C is an
-// ordinary key). Modes change with TCSANOW, which keeps keys typed ahead.
-enum Mode : int { ownMode = 0, gameMode = 1, keyWaitMode = 2 };
+// but Ctrl+C ends the run); waiting for a key (the same, and Ctrl+C is an
+// ordinary key); and the line reads' (no echo, no line editing, no signal
+// keys: the game edits and echoes the line itself, as its own mode would,
+// flow control kept as it was). Modes change with TCSANOW, which keeps keys
+// typed ahead.
+enum Mode : int { ownMode = 0, gameMode = 1, keyWaitMode = 2, lineMode = 3 };
 
 // The controlling terminal (/dev/tty), or -1 when there is none.
 int keyboard();
@@ -18,6 +23,10 @@ bool openKeyboard();
 // For a game whose screen is this terminal: the game's modes leave line
 // feeds alone, and the game ends its lines with CR LF itself.
 void leaveLineFeedsToTheGame();
+
+// The terminal's own line mode as the game's line editor follows it, for
+// text of the given kind.
+LineRules ownLineRules(LineText text);
 
 // Switches to a mode, unless the terminal is in it already.
 void setMode(Mode mode);

@@ -8,8 +8,10 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <istream>
 #include <string>
@@ -110,31 +112,50 @@ TEST_F(Pipe, ASignalDuringAReadIsNotTheEndOfInput)
     EXPECT_EQ(got, 'y');
 }
 
-// A read that brings only an arrow key's first bytes gives the game nothing:
-// the buffer reads on rather than end the input, and the rest of the key is
-// left out of the next read.
-TEST_F(Pipe, ALineCutInsideAKeyReadsOnWithoutIt)
+// Where the game reads the keyboard's lines itself, the buffer stands on top
+// of them as on any read: what a read does not take stays for the next; an
+// end of input typed at a line's start lasts until forgotten; a failure is final.
+namespace typedLines {
+const char* const* next = nullptr;
+long source(char* into, std::size_t room)
 {
-    InputBuffer buffer(readEnd());
-    buffer.leaveOutKeys();
+    const char* line = *next++;
+    if (line == nullptr)
+        return -1;
+    const std::size_t size = std::min(std::strlen(line), room);
+    std::memcpy(into, line, size);
+    return static_cast<long>(size);
+}
+} // namespace typedLines
+
+TEST(TypedLines, FeedTheBufferAsReadsWould)
+{
+    const char* lines[] = {"xy\n", "", "yes\n", nullptr};
+    typedLines::next = lines;
+    InputBuffer buffer(-1);
+    buffer.readLinesWith(typedLines::source);
+    buffer.letTheEndBeForgotten();
     std::istream in(&buffer);
-    const pid_t reader = ::gettid();
-    bool blocked = false;
-    std::thread writer([&] {
-        // The second part comes only once the reader has taken the first and waits for more.
-        write("\x1b[1;");
-        blocked = waitUntilBlockedReading(reader, readEnd());
-        write("5Cyes\n");
-        closeWriteEnd();
-    });
+    EXPECT_EQ(in.get(), 'x');
     char answer = '\0';
     in >> answer;
-    writer.join();
-    ASSERT_TRUE(blocked);
-    EXPECT_EQ(answer, 'y');
-    std::string rest(3, '\0');
-    in.read(rest.data(), 3); // the rest of the line stays for the later reads
-    EXPECT_EQ(rest, "es\n");
+    EXPECT_EQ(answer, 'y') << "the rest of the line answers";
+    EXPECT_EQ(in.get(), '\n');
+    EXPECT_EQ(in.get(), std::char_traits<char>::eof()) << "the end typed at the next line's start";
+    in.clear();
+    EXPECT_EQ(in.get(), std::char_traits<char>::eof()) << "until it is forgotten";
+    EXPECT_TRUE(buffer.forgetTheEnd());
+    in.clear();
+    std::string word;
+    in >> word;
+    EXPECT_EQ(word, "yes");
+    in.clear();
+    EXPECT_EQ(in.get(), '\n');
+    EXPECT_EQ(in.get(), std::char_traits<char>::eof()) << "the keyboard failed";
+    EXPECT_FALSE(buffer.forgetTheEnd()) << "a failure is no end to forget";
+    in.clear();
+    EXPECT_EQ(in.get(), std::char_traits<char>::eof());
+    EXPECT_EQ(typedLines::next, lines + 4) << "no read after the failure";
 }
 
 TEST_F(Pipe, UnfilteredEveryByteCounts)
@@ -184,7 +205,6 @@ TEST(TerminalInput, TheEndOfInputLastsUntilItIsForgotten)
     ASSERT_EQ(::openpty(&master, &terminal, nullptr, nullptr, nullptr), 0);
     ASSERT_EQ(::write(master, "\x04y\n", 3), 3); // in the terminal's line mode: the end, then a line
     InputBuffer buffer(terminal);
-    buffer.leaveOutKeys();
     buffer.letTheEndBeForgotten();
     std::istream in(&buffer);
     EXPECT_EQ(in.get(), std::char_traits<char>::eof());

@@ -4,11 +4,6 @@
 add_executable(tavrelin_scripted ${PROJECT_SOURCE_DIR}/flow/main.cpp support/scripted_rand.cpp)
 target_link_libraries(tavrelin_scripted PRIVATE tavrelin_flow tavrelin_console)
 
-# The same on a kernel that refuses to take typed-ahead keys back.
-add_executable(tavrelin_scripted_refusing ${PROJECT_SOURCE_DIR}/flow/main.cpp support/scripted_rand.cpp
-  support/refused_typing.cpp)
-target_link_libraries(tavrelin_scripted_refusing PRIVATE tavrelin_flow tavrelin_console)
-
 # The same, running out of stack on SIGUSR1: a real crash.
 add_executable(tavrelin_scripted_overflowing ${PROJECT_SOURCE_DIR}/flow/main.cpp support/scripted_rand.cpp
   support/overflow_on_usr1.cpp)
@@ -34,10 +29,9 @@ add_executable(e2e_tests
 target_link_libraries(e2e_tests PRIVATE tavrelin_console_common tavrelin_pty)
 target_compile_definitions(e2e_tests PRIVATE
   TAVRELIN_SCRIPTED_BINARY="$<TARGET_FILE:tavrelin_scripted>"
-  TAVRELIN_REFUSING_BINARY="$<TARGET_FILE:tavrelin_scripted_refusing>"
   TAVRELIN_OVERFLOWING_BINARY="$<TARGET_FILE:tavrelin_scripted_overflowing>"
   TAVRELIN_LOCALE_DIR="${CMAKE_CURRENT_BINARY_DIR}/locale")
-add_dependencies(e2e_tests tavrelin_scripted tavrelin_scripted_refusing tavrelin_scripted_overflowing)
+add_dependencies(e2e_tests tavrelin_scripted tavrelin_scripted_overflowing)
 target_include_directories(e2e_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(e2e_tests PRIVATE GTest::gtest GTest::gtest_main)
 gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES LABELS e2e)

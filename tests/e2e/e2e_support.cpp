@@ -149,9 +149,14 @@ bool readPipeUntil(PtyGame& game, std::string& seen, const std::string& needle)
 
 bool echoGoesOff(const PtyGame& game)
 {
-    for (int i = 0; i < 200 && (game.terminalMode().c_lflag & ECHO); ++i)
+    // The line reads' mode has no echo either, but keeps the terminal's flow control.
+    auto inAKeyMode = [&] {
+        const termios mode = game.terminalMode();
+        return !(mode.c_lflag & ECHO) && !(mode.c_iflag & IXON);
+    };
+    for (int i = 0; i < 200 && !inAKeyMode(); ++i)
         ::usleep(5000);
-    return !(game.terminalMode().c_lflag & ECHO);
+    return inAKeyMode();
 }
 
 bool waitUntilWaitingForAKey(PtyGame& game) { return waitUntilWaitingForAKey(game, game.pid()); }
@@ -159,7 +164,9 @@ bool waitUntilWaitingForAKey(PtyGame& game) { return waitUntilWaitingForAKey(gam
 bool waitUntilWaitingForAKey(PtyGame& terminal, pid_t game)
 {
     for (int i = 0; i < 500 && terminal.running(); ++i) {
-        if (!(terminal.terminalMode().c_lflag & (ECHO | ISIG)) && inTheKeyWait(blockedIn(game)) &&
+        const termios mode = terminal.terminalMode();
+        // The line reads' mode keeps the terminal's flow control; the key wait's does not.
+        if (!(mode.c_lflag & (ECHO | ISIG)) && !(mode.c_iflag & IXON) && inTheKeyWait(blockedIn(game)) &&
             typedWaiting(terminal) == 0)
             return true;
         terminal.readSome(10); // keeps the terminal drained while it waits
@@ -167,15 +174,27 @@ bool waitUntilWaitingForAKey(PtyGame& terminal, pid_t game)
     return false;
 }
 
-bool waitUntilReadingALine(PtyGame& game)
+bool waitUntilReadingALine(PtyGame& game) { return waitUntilReadingALine(game, game.pid()); }
+
+bool waitUntilReadingALine(PtyGame& game, pid_t pid)
 {
     for (int i = 0; i < 500 && game.running(); ++i) {
-        const tcflag_t lineMode = ECHO | ICANON;
-        const SystemCall call = blockedIn(game.pid());
-        // Blocked in the read, or, where standard input does not block, in
-        // the select that waits for it: in the line mode no key is awaited.
-        const bool reading = (call.number == SYS_read && call.firstArgument() == STDIN_FILENO) || inTheKeyWait(call);
-        if ((game.terminalMode().c_lflag & lineMode) == lineMode && reading && typedWaiting(game) == 0)
+        const tcflag_t ownLineMode = ECHO | ICANON;
+        const termios mode = game.terminalMode();
+        const SystemCall call = blockedIn(pid);
+        // Where standard input is the keyboard, the game reads the line
+        // itself: blocked in its wait for the keyboard, in the line reads'
+        // mode (no echo, no line editing, no signal keys, the terminal's own
+        // flow control), every byte typed taken.
+        const bool readingItself = !(mode.c_lflag & (ECHO | ICANON | ISIG)) && (mode.c_iflag & IXON) &&
+            inTheKeyWait(call) && typedWaiting(game) == 0;
+        // From a pipe or a file: blocked in the read, or, where standard
+        // input does not block, in the select that waits for it, the
+        // terminal in its own mode, no whole line typed that it has not taken.
+        const bool readingStandardInput =
+            (call.number == SYS_read && call.firstArgument() == STDIN_FILENO) || inTheKeyWait(call);
+        if (readingItself ||
+            ((mode.c_lflag & ownLineMode) == ownLineMode && readingStandardInput && typedWaiting(game) == 0))
             return true;
         game.readSome(10); // keeps the terminal drained while it waits
     }

@@ -174,7 +174,7 @@ std::vector<std::string> passesSince(const PtyGame& game, std::size_t from);
 // Reads the game's output pipe into `seen` until `needle` is there; false if the pipe ends first.
 bool readPipeUntil(PtyGame& game, std::string& seen, const std::string& needle);
 
-// The game's key modes take echo off; this waits until they have.
+// The game's key modes take echo and flow control off; this waits until they have.
 bool echoGoesOff(const PtyGame& game);
 // Waits until the game waits for a key with nothing left over: blocked in its
 // wait for the keyboard, the terminal in the key wait's mode (no echo, Ctrl+C a
@@ -182,10 +182,15 @@ bool echoGoesOff(const PtyGame& game);
 bool waitUntilWaitingForAKey(PtyGame& game);
 // The same for a game that a shell on the terminal started.
 bool waitUntilWaitingForAKey(PtyGame& terminal, pid_t game);
-// Waits until the game waits for a line: blocked reading standard input, the
-// terminal in its own line mode (echo on), and no whole line typed that it has
-// not taken. False if it ends or goes on instead.
+// Waits until the game waits for a line: where standard input is the
+// keyboard, blocked in its wait for the keyboard in the line reads' mode
+// (the game echoes and edits the line itself), every byte typed taken; from
+// a pipe or a file, blocked reading standard input, the terminal in its own
+// line mode, no whole line typed that it has not taken. False if it ends or
+// goes on instead.
 bool waitUntilReadingALine(PtyGame& game);
+// The same for a game that a shell on the terminal started.
+bool waitUntilReadingALine(PtyGame& terminal, pid_t game);
 // Waits until the game is blocked writing to the terminal in its mode between
 // key waits, where Ctrl+C ends the run: a key read over, its pass on the way.
 bool waitUntilWritingInTheGamesMode(const PtyGame& game);

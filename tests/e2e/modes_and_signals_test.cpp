@@ -34,7 +34,7 @@ TEST_P(KilledGame, LeavesTheTerminalAsItFoundItAndEndsByTheSignal)
     options.environment.push_back("ASAN_OPTIONS=handle_segv=0:handle_sigbus=0:handle_sigfpe=0");
     PtyGame game(options);
     ASSERT_TRUE(game.waitFor(shown::startPrompt));
-    const termios own = game.terminalMode();
+    const termios own = game.ownMode();
     game.send("\r");
     ASSERT_TRUE(game.waitFor(shown::inputIndent));
     ASSERT_TRUE(echoGoesOff(game)) << "waiting for a key without echo";
@@ -74,7 +74,7 @@ TEST_F(Game, AStackOverflowLeavesTheTerminalAsItFoundIt)
     options.environment.push_back("ASAN_OPTIONS=handle_segv=0:detect_stack_use_after_return=0");
     PtyGame game(options);
     ASSERT_TRUE(game.waitFor(shown::startPrompt));
-    const termios own = game.terminalMode();
+    const termios own = game.ownMode();
     game.send("\r");
     ASSERT_TRUE(game.waitFor(shown::inputIndent));
     ASSERT_TRUE(echoGoesOff(game));
@@ -132,14 +132,17 @@ TEST_F(Game, CtrlZAtTheWinQuestionStopsTheGame)
     ASSERT_NO_FATAL_FAILURE(startFromTheShell(shell, own, game));
     shell.send("j");
     ASSERT_TRUE(shell.waitFor(shown::winQuestion));
-    for (int i = 0; i < 200 && (shell.terminalMode().c_lflag & ECHO) == 0; ++i)
-        shell.readSome(5);
-    ASSERT_TRUE(shell.terminalMode().c_lflag & ISIG) << "the line read's mode";
+    ASSERT_TRUE(waitUntilReadingALine(shell, game));
 
-    shell.send("\x1a");
+    // The game reads the line itself: the key shows as the terminal would
+    // show it, and the half-typed line goes with the stop.
+    const std::size_t question = shell.screen().find(shown::winQuestion);
+    shell.send("y\x1a");
     ASSERT_TRUE(waitForProcessState(game, 'T'));
+    EXPECT_TRUE(shell.waitFor(std::string(shown::winQuestion) + "y^Z", question));
+    EXPECT_EQ(shell.terminalMode().c_lflag, own.c_lflag) << "the shell's mode while stopped";
     shell.send("fg\r");
-    ASSERT_TRUE(waitForProcessState(game, 'S'));
+    ASSERT_TRUE(waitUntilReadingALine(shell, game)) << "back at the line, its mode taken back";
     shell.send("n\r\r");
     EXPECT_TRUE(shell.waitFor("$ ", shell.screen().rfind("fg"))) << "the run ended after the answer";
 }
@@ -234,8 +237,8 @@ TEST_F(Game, WithoutAKeyboardTheMessageStandsOnALineOfItsOwn)
 
 // A parent that left a thousand descriptors open: the keyboard, or the pipe
 // that wakes its wait beside it, lands at or past FD_SETSIZE, where select
-// cannot watch it. The run says so, once, and ends as without a keyboard,
-// the terminal as it found it; it never writes past the end of a set.
+// cannot watch it. The run says so at once, in one line, and ends as without
+// a keyboard, the terminal as it found it; it never writes past the end of a set.
 struct CrowdedCase {
     const char* name;
     int firstFreeDescriptor;
@@ -253,25 +256,27 @@ TEST_P(CrowdedDescriptors, EndAsWithoutAKeyboardAndSayWhy)
     PtyGame::Options options = scripted(GetParam().locale);
     options.firstFreeDescriptor = GetParam().firstFreeDescriptor;
     PtyGame game(options);
-    ASSERT_TRUE(game.waitFor("...")); // the start prompt, in either locale
-    const termios own = game.terminalMode();
-    game.send("\r");
+    const termios own = game.ownMode();
     EXPECT_TRUE(exitedWith(game.waitExit(), 1));
     game.drain(100);
-    EXPECT_EQ(countOf(game.screen(), "beyond select's FD_SETSIZE"), 1) << game.screen();
-    EXPECT_NE(game.screen().find("terminal keyboard"), std::string::npos);
+    // Before the title and before the width question, whose answer would
+    // otherwise land in the shell: one line, and nothing else. The highest
+    // is the wake pipe's read end, opened right after the keyboard.
+    EXPECT_EQ(game.screen(),
+              "tavrelin: cannot wait for keys: descriptor " + std::to_string(GetParam().firstFreeDescriptor + 1) +
+                  " is beyond select's FD_SETSIZE (" + std::to_string(FD_SETSIZE) + ")\n");
     const termios after = game.terminalMode();
     EXPECT_EQ(after.c_lflag, own.c_lflag);
     EXPECT_EQ(after.c_iflag, own.c_iflag);
     EXPECT_EQ(after.c_oflag, own.c_oflag);
 }
 
-// The key wait meets it first in the C locale; in a UTF-8 one the wait for
-// the width answer does, and the key wait after it says nothing more.
+// In the C locale, and in a UTF-8 one, where the width question would go out
+// with the first board.
 INSTANTIATE_TEST_SUITE_P(Descriptors, CrowdedDescriptors,
                          testing::Values(CrowdedCase{"KeyboardPastTheSet", FD_SETSIZE, "C"},
                                          CrowdedCase{"WakePipePastTheSet", FD_SETSIZE - 1, "C"},
-                                         CrowdedCase{"KeyboardPastTheSetAtTheWidthQuestion", FD_SETSIZE, "C.UTF-8"}),
+                                         CrowdedCase{"KeyboardPastTheSetInAUtf8Locale", FD_SETSIZE, "C.UTF-8"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // The terminal hung up while a key or a line is awaited: the run ends, by the

@@ -36,7 +36,7 @@ TEST_F(Game, OutputPipeClosedEarlyEndsTheRunWithTheTerminalRestored)
     PtyGame game(options);
     std::string seen;
     ASSERT_TRUE(readPipeUntil(game, seen, shown::startPrompt));
-    const termios own = game.terminalMode();
+    const termios own = game.ownMode();
     game.closeOutputPipe();
     game.send("\r");
     EXPECT_TRUE(killedBy(game.waitExit(), SIGPIPE));

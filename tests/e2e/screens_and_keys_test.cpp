@@ -135,8 +135,8 @@ TEST_F(Game, YesssPlaysAgainAndTheLeftoverSAnswersTheNextQuestion)
     EXPECT_TRUE(game.waitFor(shown::winQuestion, prompt));
 }
 
-// Keys that edit a line (arrows, Esc, Alt with a key) show on the terminal as
-// they always did, but are no part of what the game reads from the line.
+// Keys that edit a line (arrows, Esc, Alt with a key) are no part of the
+// line the game reads, and are never shown.
 struct TypedLine {
     const char* name;
     std::string typed;
@@ -156,7 +156,9 @@ TEST_P(KeysInTheWinQuestionsLine, AreLeftOutOfTheAnswer)
     ASSERT_TRUE(waitUntilReadingALine(game));
     game.send(GetParam().typed);
     ASSERT_TRUE(game.waitFor(clearScreen + shown::nextGamePrompt, question)) << "y played again";
-    EXPECT_NE(game.screen().find("^[", question), std::string::npos) << "the terminal still shows the key";
+    EXPECT_EQ(game.screen().find("^[", question), std::string::npos) << "the key is not shown";
+    EXPECT_EQ(game.screen().find('\x1b', question), game.screen().find(clearScreen + shown::nextGamePrompt, question))
+        << "nothing of it reaches the screen";
 
     const std::size_t prompt = game.screen().find(shown::nextGamePrompt, question);
     ASSERT_TRUE(waitUntilReadingALine(game)) << "nothing but the line end left: the prompt waits for one Enter";
@@ -170,11 +172,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, KeysInTheWinQuestionsLine,
                                          TypedLine{"applicationArrow", "\x1bODy\r"},
                                          TypedLine{"ctrlArrow", "\x1b[1;5Dy\r"}, TypedLine{"delete", "\x1b[3~y\r"},
                                          TypedLine{"altWithALetter", "\x1bny\r"},
-                                         TypedLine{"escThenEnterIsABlankLine", "\x1b\ry\r"},
-                                         // Ctrl+D ends a read inside the arrow: its rest comes with the next.
-                                         TypedLine{"arrowCutBetweenTwoReads",
-                                                   "\x1b[\x04"
-                                                   "Dy\r"}),
+                                         TypedLine{"escThenEnterIsABlankLine", "\x1b\ry\r"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A Chinese character is two bytes in GBK and three in UTF-8, and the

@@ -11,17 +11,20 @@
 
 namespace {
 
-// Keys typed with the winning key go back to the terminal as typed input;
-// the line leaves them out as it does typed ones.
+// Keys typed with the winning key start the question's line; an arrow among
+// them is left out of it, as a typed one is, and never shown.
 TEST_F(Game, AnArrowTypedWithTheWinningKeyIsLeftOutOfTheAnswer)
 {
     PtyGame game(scripted());
     startGame(game);
-    game.send("j\x1b[D");
-    ASSERT_TRUE(game.waitFor(std::string(shown::winQuestion) + "^[[D")) << "shown as typed after the question";
+    game.send("j\x1b[Dy");
+    ASSERT_TRUE(game.waitFor(std::string(shown::winQuestion) + "y"));
     ASSERT_TRUE(waitUntilReadingALine(game));
-    game.send("y\r");
-    EXPECT_TRUE(game.waitFor(clearScreen + shown::nextGamePrompt));
+    game.send("\r");
+    ASSERT_TRUE(game.waitFor(clearScreen + shown::nextGamePrompt));
+    const std::size_t question = game.screen().find(shown::winQuestion);
+    EXPECT_EQ(game.screen().substr(question),
+              std::string(shown::winQuestion) + "y\n" + clearScreen + shown::nextGamePrompt);
 }
 
 TEST_F(Game, ABurstOfKeysLosesNoneAndEchoesNone)
@@ -106,31 +109,6 @@ TEST_F(Game, WithInputFromAPipeKeysTypedAheadOfTheQuestionStayKeys)
     EXPECT_NE(passes.find("step:0\n", passes.rfind(clearScreen)), std::string::npos);
     game.send("j");
     EXPECT_TRUE(exitedWith(game.waitExit(), 0));
-}
-
-TEST_F(Game, WhereTheKernelRefusesThemTypedAheadKeysWaitForTheNextGame)
-{
-    PtyGame::Options options = scripted();
-    options.binary = knownDealGame(TAVRELIN_REFUSING_BINARY);
-    PtyGame game(options);
-    startGame(game);
-    game.send("jy");
-    ASSERT_TRUE(game.waitFor(shown::winQuestion));
-    const std::size_t question = game.screen().find(shown::winQuestion);
-    ASSERT_TRUE(waitUntilReadingALine(game)) << "the question waits";
-
-    game.send("y\r");
-    ASSERT_TRUE(game.waitFor(clearScreen + shown::nextGamePrompt));
-    EXPECT_EQ(game.screen().substr(question),
-              std::string(shown::winQuestion) + "y\n" + clearScreen + shown::nextGamePrompt)
-        << "nothing shown: the line holds only what was typed after the question";
-    const std::size_t prompt = game.screen().find(shown::nextGamePrompt);
-    game.send("\r");
-    EXPECT_TRUE(waitForCount(game, shown::inputIndent, 2, prompt)) << "a first pass, then the kept y";
-    const std::size_t sentinel = sendSentinel(game);
-    ASSERT_NE(sentinel, std::string::npos);
-    EXPECT_EQ(countOf(game.screen().substr(prompt, sentinel - prompt), shown::inputIndent), 2)
-        << "a first pass, then the kept y";
 }
 
 // A key that comes after the winning key was read, while the question is on

@@ -43,7 +43,17 @@ PtyGame::PtyGame(const Options& options)
     winsize size{};
     size.ws_row = static_cast<unsigned short>(options.rows);
     size.ws_col = static_cast<unsigned short>(options.columns);
-    pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
+    // The terminal's own mode, as a new pseudo-terminal has it, set here
+    // explicitly so that it is known whatever the program does to it.
+    {
+        int probeMaster = -1, probeSide = -1;
+        if (::openpty(&probeMaster, &probeSide, nullptr, nullptr, nullptr) != 0)
+            throw std::runtime_error("openpty");
+        ::tcgetattr(probeSide, &ownMode_);
+        ::close(probeSide);
+        ::close(probeMaster);
+    }
+    pid_ = ::forkpty(&master_, nullptr, &ownMode_, &size);
     if (pid_ < 0)
         throw std::runtime_error("forkpty");
     if (pid_ == 0) {

@@ -54,6 +54,8 @@ public:
     pid_t pid() const { return pid_; }
     // The terminal's current mode, seen from the test's side.
     termios terminalMode() const;
+    // The terminal's mode as the program found it when it started.
+    const termios& ownMode() const { return ownMode_; }
     // The terminal's own side, as the game has it, opened anew (-1 on failure).
     int openTerminalSide() const;
     // Gives the terminal a new size; the kernel tells the foreground (SIGWINCH).
@@ -77,6 +79,7 @@ private:
     int outputPipe_ = -1;
     std::string raw_;
     int status_ = -1;
+    termios ownMode_{};
 };
 
 int countOf(const std::string& haystack, const std::string& needle);

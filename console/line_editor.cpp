@@ -1,0 +1,279 @@
+// The line editor: the terminal's own line mode's editing and echo, done by the game over the bytes typed.
+#include "line_editor.h"
+
+#include <vector>
+
+#include "cursor_report.h"
+#include "utf8.h"
+
+namespace {
+
+bool isControl(unsigned char byte) { return byte < 0x20 || byte == 0x7F; }
+
+// Characters an East Asian terminal draws two columns wide: the CJK blocks,
+// Hangul, the full-width forms.
+bool isWide(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) ||
+        (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+        (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+bool inAWord(unsigned char lead)
+{
+    const unsigned folded = lead | 0x20u;
+    return lead >= 0x80 || lead == '_' || (folded >= 'a' && folded <= 'z') || (lead >= '0' && lead <= '9');
+}
+
+} // namespace
+
+LineEditor::LineEditor(const LineRules& rules) : rules_(rules)
+{
+    line_.reserve(room + 1);
+    echo_.reserve(64);
+}
+
+LineEditor::Outcome LineEditor::feed(unsigned char byte, bool shown)
+{
+    // The byte after literal-next is the line's whatever it is, an Esc too.
+    if (literal_) {
+        literal_ = false;
+        return insert(byte, shown);
+    }
+    const EscapeGrammar::Step step = grammar_.feed(byte);
+    if (step.part == EscapeGrammar::Part::plain)
+        return feedPlain(byte, shown);
+    if (step.part == EscapeGrammar::Part::ends) {
+        const CursorReport report = cursorReportIn(grammar_.sequence());
+        if (report.found) {
+            value_ = report.column;
+            return Outcome::cursorReport;
+        }
+    }
+    return Outcome::more;
+}
+
+void LineEditor::timeout() { (void)grammar_.finish(); }
+
+LineEditor::Outcome LineEditor::feedPlain(unsigned char byte, bool shown)
+{
+    const LineRules& r = rules_;
+    // Flow control typed in the game's key mode, which lets it through: in
+    // the terminal's own mode it never reaches a line.
+    if (byte == r.start || byte == r.stop)
+        return Outcome::more;
+    if (r.signals && (byte == r.interrupt || byte == r.quit || byte == r.suspend)) {
+        if (!shown)
+            show(byte);
+        if (r.flushOnSignal)
+            line_.clear();
+        value_ = byte == r.interrupt ? interrupt : byte == r.quit ? quit : suspend;
+        return Outcome::signal;
+    }
+    if (byte == '\r') {
+        if (r.ignoreCr)
+            return Outcome::more;
+        if (r.crToNewline)
+            byte = '\n';
+    } else if (byte == '\n' && r.newlineToCr) {
+        byte = '\r';
+    }
+    if (byte == r.erase) {
+        eraseCharacter(shown);
+        return Outcome::more;
+    }
+    if (byte == r.kill) {
+        killLine(byte, shown);
+        return Outcome::more;
+    }
+    if (r.extended) {
+        if (byte == r.wordErase) {
+            eraseWord(shown);
+            return Outcome::more;
+        }
+        if (byte == r.literalNext) {
+            literal_ = true;
+            if (!shown && r.echo && r.echoControl)
+                echo_ += "^\b"; // the next character takes its place
+            return Outcome::more;
+        }
+        if (byte == r.reprint) {
+            if (!shown && r.echo) {
+                show(byte);
+                showNewline();
+                for (unsigned char c : line_)
+                    show(c);
+            }
+            return Outcome::more;
+        }
+    }
+    if (byte == '\n' || byte == r.endOfLine || byte == r.endOfLine2)
+        return endLine(byte, shown);
+    if (byte == r.endOfFile)
+        return line_.empty() ? Outcome::endOfInput : Outcome::handOver;
+    return insert(byte, shown);
+}
+
+LineEditor::Outcome LineEditor::insert(unsigned char byte, bool shown)
+{
+    if (line_.size() >= room) {
+        if (!shown && rules_.echo && rules_.bellWhenFull)
+            echo_ += '\a';
+        return Outcome::more;
+    }
+    line_ += static_cast<char>(byte);
+    if (!shown)
+        show(byte);
+    return Outcome::more;
+}
+
+LineEditor::Outcome LineEditor::endLine(unsigned char byte, bool shown)
+{
+    line_ += static_cast<char>(byte); // room keeps a byte for the end
+    if (!shown) {
+        if (byte == '\n') {
+            if (rules_.echo || rules_.echoNewline)
+                showNewline();
+        } else {
+            show(byte);
+        }
+    }
+    return Outcome::line;
+}
+
+void LineEditor::show(unsigned char byte)
+{
+    if (!rules_.echo)
+        return;
+    if (rules_.echoControl && isControl(byte) && byte != '\t' && byte != '\n') {
+        echo_ += '^';
+        echo_ += static_cast<char>(byte ^ 0x40);
+    } else {
+        echo_ += static_cast<char>(byte);
+    }
+}
+
+void LineEditor::showNewline() { echo_ += rules_.crlf ? "\r\n" : "\n"; }
+
+namespace {
+
+// The length of the character that starts at `at`.
+std::size_t characterLength(const std::string& line, std::size_t at, LineText text)
+{
+    const auto lead = static_cast<unsigned char>(line[at]);
+    if (lead < 0x80 || text == LineText::bytes)
+        return 1;
+    if (text == LineText::gbk)
+        return lead >= 0x81 && lead != 0xFF && at + 1 < line.size() ? 2 : 1;
+    char32_t c = 0;
+    const std::size_t length =
+        decodeUtf8(reinterpret_cast<const unsigned char*>(line.data()) + at, line.size() - at, c);
+    return length == 0 ? 1 : length;
+}
+
+} // namespace
+
+std::size_t LineEditor::lastCharacterStart() const
+{
+    std::size_t at = 0;
+    for (std::size_t next = 0; next < line_.size(); next += characterLength(line_, next, rules_.text))
+        at = next;
+    return at;
+}
+
+int LineEditor::columnsOf(std::size_t at, std::size_t size, int column) const
+{
+    const auto lead = static_cast<unsigned char>(line_[at]);
+    if (size == 1) {
+        if (lead == '\t')
+            return 8 - column % 8;
+        if (isControl(lead))
+            return rules_.echoControl ? 2 : 0;
+        return 1;
+    }
+    if (rules_.text == LineText::gbk)
+        return 2;
+    char32_t c = 0;
+    (void)decodeUtf8(reinterpret_cast<const unsigned char*>(line_.data()) + at, size, c);
+    return isWide(c) ? 2 : 1;
+}
+
+// Rubs out the characters from `from` to the end, as an erase shows it:
+// back, blank, back, a column at a time (a tab only back). The columns are
+// counted from the line's start.
+void LineEditor::rubOut(std::size_t from)
+{
+    struct Character {
+        std::size_t at;
+        int columns;
+        bool tab;
+    };
+    std::vector<Character> shownOnes;
+    int column = 0;
+    for (std::size_t at = 0; at < line_.size();) {
+        const std::size_t size = characterLength(line_, at, rules_.text);
+        const int columns = columnsOf(at, size, column);
+        if (at >= from)
+            shownOnes.push_back({at, columns, line_[at] == '\t'});
+        column += columns;
+        at += size;
+    }
+    for (auto c = shownOnes.rbegin(); c != shownOnes.rend(); ++c)
+        for (int i = 0; i < c->columns; ++i)
+            echo_ += c->tab ? "\b" : "\b \b";
+    line_.resize(from);
+}
+
+bool LineEditor::eraseCharacter(bool shown)
+{
+    if (line_.empty())
+        return false;
+    const std::size_t start = lastCharacterStart();
+    if (shown || !rules_.echo) {
+        line_.resize(start);
+    } else if (rules_.echoErase) {
+        rubOut(start);
+    } else {
+        show(static_cast<unsigned char>(rules_.erase));
+        line_.resize(start);
+    }
+    return true;
+}
+
+// A word: the blanks and marks before it, then its letters, digits and
+// non-ASCII characters.
+void LineEditor::eraseWord(bool shown)
+{
+    std::vector<std::size_t> starts;
+    for (std::size_t at = 0; at < line_.size(); at += characterLength(line_, at, rules_.text))
+        starts.push_back(at);
+    std::size_t from = line_.size();
+    bool seenWord = false;
+    for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
+        if (inAWord(static_cast<unsigned char>(line_[*start])))
+            seenWord = true;
+        else if (seenWord)
+            break;
+        from = *start;
+    }
+    if (shown || !rules_.echo)
+        line_.resize(from);
+    else
+        rubOut(from);
+}
+
+void LineEditor::killLine(unsigned char byte, bool shown)
+{
+    if (line_.empty())
+        return;
+    if (shown || !rules_.echo) {
+        line_.clear();
+    } else if (!rules_.echoKill || !rules_.echoKillErase || !rules_.echoErase) {
+        show(byte);
+        if (rules_.echoKill)
+            showNewline();
+        line_.clear();
+    } else {
+        rubOut(0);
+    }
+}

@@ -1,0 +1,232 @@
+// The line editor: what a typed line holds and what is shown for it, under the terminal's own mode's rules.
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "console/line_editor.h"
+
+namespace {
+
+// The rules of a terminal as `stty sane` leaves it on Linux.
+LineRules sane(LineText text = LineText::bytes)
+{
+    LineRules rules;
+    rules.text = text;
+    return rules;
+}
+
+// What the editor made of the bytes: each ended line (a hand over marked by
+// a trailing "<eof>", an end of input by "<end>", a signal by "<sig N>", a
+// report by "<col N>"), then what was left unended, and everything shown.
+struct Typed {
+    std::vector<std::string> outcomes;
+    std::string unended;
+    std::string shown;
+};
+
+Typed type(const LineRules& rules, const std::string& bytes, std::size_t shownAlready = 0)
+{
+    LineEditor editor(rules);
+    Typed typed;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+        const LineEditor::Outcome outcome = editor.feed(static_cast<unsigned char>(bytes[i]), i < shownAlready);
+        switch (outcome) {
+        case LineEditor::Outcome::more: break;
+        case LineEditor::Outcome::line: typed.outcomes.push_back(editor.line()); break;
+        case LineEditor::Outcome::handOver: typed.outcomes.push_back(editor.line() + "<eof>"); break;
+        case LineEditor::Outcome::endOfInput: typed.outcomes.push_back("<end>"); break;
+        case LineEditor::Outcome::signal:
+            typed.outcomes.push_back("<sig " + std::to_string(editor.value()) + ">");
+            break;
+        case LineEditor::Outcome::cursorReport:
+            typed.outcomes.push_back("<col " + std::to_string(editor.value()) + ">");
+            break;
+        }
+        // A signal drops the line itself, where the mode says so.
+        if (outcome == LineEditor::Outcome::line || outcome == LineEditor::Outcome::handOver ||
+            outcome == LineEditor::Outcome::endOfInput)
+            editor.clear();
+    }
+    typed.unended = editor.line();
+    typed.shown = editor.echo();
+    return typed;
+}
+
+struct EditCase {
+    const char* name;
+    LineText text;
+    std::string typed;
+    std::vector<std::string> outcomes;
+    std::string shown;
+};
+
+class Edits : public testing::TestWithParam<EditCase> {};
+
+TEST_P(Edits, AsTheTerminalsOwnModeWould)
+{
+    const EditCase& c = GetParam();
+    const Typed typed = type(sane(c.text), c.typed);
+    EXPECT_EQ(typed.outcomes, c.outcomes);
+    EXPECT_EQ(typed.shown, c.shown);
+}
+
+const std::string rub = "\b \b";
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, Edits,
+    testing::Values(
+        EditCase{"enterEndsTheLine", LineText::bytes, "y\r", {"y\n"}, "y\r\n"},
+        EditCase{"aLineFeedEndsItToo", LineText::bytes, "y\n", {"y\n"}, "y\r\n"},
+        EditCase{"noBytePastTheEnd", LineText::bytes, "ab\rcd\r", {"ab\n", "cd\n"}, "ab\r\ncd\r\n"},
+        EditCase{"emptyLine", LineText::bytes, "\r", {"\n"}, "\r\n"},
+        EditCase{"eraseOneByte", LineText::bytes, "yx\x7f\r", {"y\n"}, "yx" + rub + "\r\n"},
+        EditCase{"eraseOnAnEmptyLineDoesNothing", LineText::bytes, "\x7fy\r", {"y\n"}, "y\r\n"},
+        EditCase{"eraseAWideUtf8CharacterWhole",
+                 LineText::utf8,
+                 "\xe4\xb8\xad\x7fn\r",
+                 {"n\n"},
+                 "\xe4\xb8\xad" + rub + rub + "n\r\n"},
+        EditCase{"eraseANarrowUtf8CharacterWhole", LineText::utf8, "\xc3\xa9\x7f\r", {"\n"}, "\xc3\xa9" + rub + "\r\n"},
+        EditCase{
+            "eraseAGbkCharacterWhole", LineText::gbk, "y\xc4\xe3\x7f\r", {"y\n"}, "y\xc4\xe3" + rub + rub + "\r\n"},
+        EditCase{
+            "gbkTrailByteInTheAsciiRange", LineText::gbk, "\x81\x40\x7f\r", {"\n"}, "\x81\x40" + rub + rub + "\r\n"},
+        EditCase{"eraseAControlShownAsTwo", LineText::bytes, "\x01\x7f\r", {"\n"}, "^A" + rub + rub + "\r\n"},
+        EditCase{"eraseATabGoesBackOnly", LineText::bytes, "ab\t\x7f\r", {"ab\n"}, "ab\t\b\b\b\b\b\b\r\n"},
+        EditCase{"killRubsTheLineOut", LineText::bytes, "yes\x15n\r", {"n\n"}, "yes" + rub + rub + rub + "n\r\n"},
+        EditCase{"wordEraseTakesTheLastWord",
+                 LineText::bytes,
+                 "no yes \x17\r",
+                 {"no \n"},
+                 "no yes " + rub + rub + rub + rub + "\r\n"},
+        EditCase{"wordEraseOfChineseText",
+                 LineText::gbk,
+                 "y \xc4\xe3\xba\xc3\x17\r",
+                 {"y \n"},
+                 "y \xc4\xe3\xba\xc3" + rub + rub + rub + rub + "\r\n"},
+        EditCase{"literalNextKeepsAControl", LineText::bytes, "\x16\x03\r", {"\x03\n"}, "^\b^C\r\n"},
+        EditCase{"literalNextKeepsAnEscape", LineText::bytes, "\x16\x1b[D\r", {"\x1b[D\n"}, "^\b^[[D\r\n"},
+        EditCase{"literalNextKeepsAnEnter", LineText::bytes, "\x16\ry\r", {"\ry\n"}, "^\b^My\r\n"},
+        EditCase{"endOfFileAtTheStart", LineText::bytes, "\x04", {"<end>"}, ""},
+        EditCase{"endOfFileAfterText", LineText::bytes, "ye\x04s\r", {"ye<eof>", "s\n"}, "yes\r\n"},
+        EditCase{"interruptShowsAndDrops", LineText::bytes, "ye\x03", {"<sig 1>"}, "ye^C"},
+        EditCase{"quit", LineText::bytes, "\x1c", {"<sig 2>"}, "^\\"},
+        EditCase{"suspendDropsTheHalfTypedLine", LineText::bytes, "ye\x1an\r", {"<sig 3>", "n\n"}, "ye^Zn\r\n"},
+        EditCase{"controlShownAsCaret", LineText::bytes, "\x01\r", {"\x01\n"}, "^A\r\n"},
+        EditCase{"reprint", LineText::bytes, "ab\x12\r", {"ab\n"}, "ab^R\r\nab\r\n"},
+        EditCase{
+            "flowControlKeysAreKeysWithoutFlowControl", LineText::bytes, "\x13y\x11\r", {"\x13y\x11\n"}, "^Sy^Q\r\n"},
+        EditCase{"arrowLeftOutAndUnseen", LineText::bytes, "\x1b[Dy\r", {"y\n"}, "y\r\n"},
+        EditCase{"functionKeyWithParameters", LineText::bytes, "\x1b[1;5Cy\x1b[24~\r", {"y\n"}, "y\r\n"},
+        EditCase{"ss3Key", LineText::bytes, "\x1bOPy\r", {"y\n"}, "y\r\n"},
+        EditCase{"loneEscapeBeforeEnter", LineText::bytes, "y\x1b\r", {"y\n"}, "y\r\n"},
+        EditCase{"altWithAChineseCharacterKeepsIt",
+                 LineText::utf8,
+                 "\x1b\xe4\xb8\xad\r",
+                 {"\xe4\xb8\xad\n"},
+                 "\xe4\xb8\xad\r\n"},
+        EditCase{"aLateWidthAnswerIsTakenNotShown", LineText::bytes, "y\x1b[12;3Re\r", {"<col 3>", "ye\n"}, "ye\r\n"},
+        EditCase{"aReportBeyondFourDigitsIsNoAnswer", LineText::bytes, "\x1b[1;12345Ry\r", {"y\n"}, "y\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineEditor, FlowControlKeysAreDroppedWhereTheModeHasThem)
+{
+    LineRules rules = sane();
+    rules.start = 0x11;
+    rules.stop = 0x13;
+    const Typed typed = type(rules, "\x13y\x11\r");
+    EXPECT_EQ(typed.outcomes, std::vector<std::string>{"y\n"});
+    EXPECT_EQ(typed.shown, "y\r\n");
+}
+
+// Keys the terminal showed before the game held it are taken, not shown twice.
+TEST(LineEditor, KeysTheTerminalShowedAreNotShownAgain)
+{
+    const Typed typed = type(sane(),
+                             "ab\x7f"
+                             "c\r",
+                             2);
+    EXPECT_EQ(typed.outcomes, std::vector<std::string>{"ac\n"});
+    EXPECT_EQ(typed.shown, rub + "c\r\n");
+}
+
+TEST(LineEditor, AnEscapeSequenceAwaitsItsRestThenALoneEscIsDropped)
+{
+    LineEditor editor(sane());
+    EXPECT_EQ(editor.feed(0x1b), LineEditor::Outcome::more);
+    EXPECT_TRUE(editor.pending());
+    editor.timeout();
+    EXPECT_FALSE(editor.pending());
+    EXPECT_EQ(editor.feed('a'), LineEditor::Outcome::more);
+    EXPECT_EQ(editor.line(), "a") << "the key after Esc once its wait ran out is the line's";
+}
+
+struct ModeCase {
+    const char* name;
+    void (*change)(LineRules&);
+    std::string typed;
+    std::vector<std::string> outcomes;
+    std::string shown;
+};
+
+class OtherModes : public testing::TestWithParam<ModeCase> {};
+
+TEST_P(OtherModes, AreFollowed)
+{
+    const ModeCase& c = GetParam();
+    LineRules rules = sane();
+    c.change(rules);
+    const Typed typed = type(rules, c.typed);
+    EXPECT_EQ(typed.outcomes, c.outcomes);
+    EXPECT_EQ(typed.shown, c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, OtherModes,
+    testing::Values(
+        ModeCase{"noEcho", [](LineRules& r) { r.echo = false; }, "ab\x7f\r", {"a\n"}, ""},
+        ModeCase{"noEchoButTheLineEnd",
+                 [](LineRules& r) {
+                     r.echo = false;
+                     r.echoNewline = true;
+                 },
+                 "ab\r",
+                 {"ab\n"},
+                 "\r\n"},
+        ModeCase{
+            "eraseShownAsItsCharacter", [](LineRules& r) { r.echoErase = false; }, "ab\x7f\r", {"a\n"}, "ab^?\r\n"},
+        ModeCase{
+            "killShownThenANewLine", [](LineRules& r) { r.echoKillErase = false; }, "ab\x15\r", {"\n"}, "ab^U\r\n\r\n"},
+        ModeCase{"controlsRaw", [](LineRules& r) { r.echoControl = false; }, "\x01\r", {"\x01\n"}, "\x01\r\n"},
+        ModeCase{"lineFeedsAlone", [](LineRules& r) { r.crlf = false; }, "y\r", {"y\n"}, "y\n"},
+        ModeCase{"carriageReturnKept", [](LineRules& r) { r.crToNewline = false; }, "y\r\n", {"y\r\n"}, "y^M\r\n"},
+        ModeCase{"carriageReturnIgnored", [](LineRules& r) { r.ignoreCr = true; }, "y\r\n", {"y\n"}, "y\r\n"},
+        ModeCase{"signalKeysAreKeys", [](LineRules& r) { r.signals = false; }, "\x03\r", {"\x03\n"}, "^C\r\n"},
+        ModeCase{"noFlushKeepsTheLine",
+                 [](LineRules& r) { r.flushOnSignal = false; },
+                 "y\x1a\r",
+                 {"<sig 3>", "y\n"},
+                 "y^Z\r\n"},
+        ModeCase{"noExtendedKeys", [](LineRules& r) { r.extended = false; }, "a\x17\r", {"a\x17\n"}, "a^W\r\n"},
+        ModeCase{
+            "anotherEraseKey", [](LineRules& r) { r.erase = '\b'; }, "ab\b\x7f\r", {"a\x7f\n"}, "ab" + rub + "^?\r\n"},
+        ModeCase{"anEndOfLineCharacter", [](LineRules& r) { r.endOfLine = ';'; }, "a;b\r", {"a;", "b\n"}, "a;b\r\n"},
+        ModeCase{"disabledErase", [](LineRules& r) { r.erase = -1; }, "a\x7f\r", {"a\x7f\n"}, "a^?\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LineEditor, ALineHoldsAtMostItsRoomThenRingsWhereTheModeDoes)
+{
+    LineRules rules = sane();
+    rules.bellWhenFull = true;
+    const std::string typed = std::string(LineEditor::room + 2, 'a') + "\r";
+    const Typed result = type(rules, typed);
+    ASSERT_EQ(result.outcomes.size(), 1u);
+    EXPECT_EQ(result.outcomes[0], std::string(LineEditor::room, 'a') + "\n") << "the end still fits";
+    EXPECT_EQ(result.shown, std::string(LineEditor::room, 'a') + "\a\a\r\n");
+
+    rules.bellWhenFull = false;
+    EXPECT_EQ(type(rules, typed).shown, std::string(LineEditor::room, 'a') + "\r\n") << "no bell";
+}
+
+} // namespace
