@@ -24,6 +24,7 @@ add_executable(e2e_tests
   e2e/window_test.cpp
   e2e/encodings_test.cpp
   e2e/typed_ahead_test.cpp
+  e2e/line_reads_test.cpp
   e2e/pipes_and_files_test.cpp
 )
 target_link_libraries(e2e_tests PRIVATE tavrelin_console_common tavrelin_pty)
