@@ -34,10 +34,14 @@ void clearScreen();
 // Puts everything written since the last wait on the screen, the pass from
 // the last clear kept and, where the console can, fitted to the window (the
 // small-window notice in its place where it does not fit), as readKey does
-// before it waits: for the last pass of a game, which no key follows.
-void showPass();
+// before it waits: for the last pass of a game, which no key follows but
+// `question`, written by the caller next, on the line under the pass, and
+// answered by a typed line. The window must hold the pass with the question,
+// the answer's first byte and the answer's line end, or the pass's top
+// scrolls away: where it does not, the notice says the size for them all.
+void showPass(const char* question);
 
-// Shows the pass as showPass does, then waits for
+// Shows the pass as showPass does, with no question under it, then waits for
 // one key press on the keyboard (never standard input) without echo: a byte,
 // or for a special key a prefix 0 or 224 now and its own code on the next
 // call. -1 when there is no keyboard or it can no longer be read. Where the

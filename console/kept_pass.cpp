@@ -3,13 +3,15 @@
 
 #include <cstring>
 
-void KeptPass::keep(const char* pass, std::size_t size)
+void KeptPass::keep(const char* pass, std::size_t size, const char* question)
 {
     if (!fitting_ || size > capacity)
         return forget();
     std::memcpy(text_, pass, size);
     size_ = size;
     needed_ = sizeOfText(text_, size_);
+    if (question != nullptr)
+        needed_ = sizeWithQuestionUnder(needed_, question);
     fits_ = fitsIn(needed_, window_);
 }
 

@@ -28,8 +28,10 @@ public:
         fits_ = fitsIn(needed_, window_);
     }
 
-    // Keeps a pass of at most `capacity` bytes, measured once.
-    void keep(const char* pass, std::size_t size);
+    // Keeps a pass of at most `capacity` bytes, measured once; where the
+    // game asks `question` under it, the window must hold that and its answer
+    // too (sizeWithQuestionUnder).
+    void keep(const char* pass, std::size_t size, const char* question = nullptr);
     // No pass is kept: nothing goes out again until the next is kept.
     void forget() { size_ = 0; }
     bool keepsOne() const { return size_ > 0; }

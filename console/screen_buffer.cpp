@@ -51,7 +51,7 @@ void ScreenBuffer::beginPass()
         passStart_ = pptr() - pbase();
 }
 
-bool ScreenBuffer::presentPass()
+bool ScreenBuffer::presentPass(const char* question)
 {
     if (passStart_ == cutPass) {
         // Not kept whole, and the one before shows a board that is no more.
@@ -62,7 +62,7 @@ bool ScreenBuffer::presentPass()
         return present();
     char* pass = pbase() + passStart_;
     passStart_ = noPass;
-    kept_.keep(pass, static_cast<std::size_t>(pptr() - pass));
+    kept_.keep(pass, static_cast<std::size_t>(pptr() - pass), question);
     // The pass's place in the buffer takes the notice instead where it does not fit.
     if (char* end = kept_.noticeInstead(pass, static_cast<std::size_t>(epptr() - pass))) {
         setp(buffer_, buffer_ + sizeof buffer_);

@@ -39,7 +39,9 @@ public:
     // The text written from now on is a pass (called right after its clear).
     void beginPass();
     // Like present(); the pass begun since is kept, or shown as the notice.
-    bool presentPass();
+    // Where `question` follows it, the window must hold that too (see
+    // KeptPass::keep); the caller writes it after.
+    bool presentPass(const char* question = nullptr);
     // The kept pass once more, after `clear`, fitted to the window as it is
     // now; nothing when no pass is kept.
     bool presentPassAgain(const char* clear, std::size_t clearSize);

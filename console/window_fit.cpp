@@ -41,6 +41,17 @@ WindowSize sizeOfText(const char* text, std::size_t size)
     }
 }
 
+WindowSize sizeWithQuestionUnder(WindowSize text, const char* question)
+{
+    const std::size_t size = std::strlen(question);
+    const WindowSize asked = sizeOfText(question, size);
+    const char* lastLine = question + size;
+    while (lastLine != question && lastLine[-1] != '\n')
+        --lastLine;
+    const int answered = static_cast<int>(question + size - lastLine) + 1;
+    return {std::max({text.columns, asked.columns, answered}), text.rows + asked.rows + 1};
+}
+
 bool fitsIn(WindowSize text, WindowSize window)
 {
     if (window.columns <= 0 || window.rows <= 0)

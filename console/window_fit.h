@@ -23,6 +23,12 @@ struct SmallWindowNotice {
 // fillers of a narrow terminal are for).
 WindowSize sizeOfText(const char* text, std::size_t size);
 
+// The size a text of `text`'s size takes with a question on the line under
+// its last, answered by a typed line: the question's last line holds the
+// answer's first byte after it, and the answer's line end takes the cursor a
+// row further down. A window that holds less scrolls the text's top away.
+WindowSize sizeWithQuestionUnder(WindowSize text, const char* question);
+
 // Whether text of that size fits the window; an unknown window takes anything.
 bool fitsIn(WindowSize text, WindowSize window);
 

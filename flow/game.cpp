@@ -49,7 +49,7 @@ bool playOneGame()
     // The solved board, its counter counting the winning slide, stays up
     // under the question; no key is read for it.
     writePass();
-    console::showPass();
+    console::showPass(screen::winQuestion);
     std::cout << std::endl << screen::winQuestion;
 
     console::prepareLineRead();

@@ -297,15 +297,15 @@ void clearScreen()
     c.firstClear.afterClear();
 }
 
-void showPass()
+void showPass(const char* question)
 {
     // Should the screen take no more, the game still plays on, as present() says.
-    (void)theConsole().screen.buffer().presentPass();
+    (void)theConsole().screen.buffer().presentPass(question);
 }
 
 int readKey()
 {
-    showPass();
+    (void)theConsole().screen.buffer().presentPass();
     return posixKeyboard::readKey();
 }
 

@@ -384,15 +384,15 @@ void clearScreen()
     c.firstClear.afterClear();
 }
 
-void showPass()
+void showPass(const char* question)
 {
     // Should the console take no more, the game still plays on, as present() says.
-    (void)theConsole().screen.buffer().presentPass();
+    (void)theConsole().screen.buffer().presentPass(question);
 }
 
 int readKey()
 {
-    showPass();
+    (void)theConsole().screen.buffer().presentPass();
     if (!theConsole().keyboardPresent)
         return -1;
     if (!pendingCodes.empty())

@@ -1,10 +1,13 @@
 // The kept pass: what it keeps, and what it shows in a window too small for it.
 #include <cstring>
+#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "console/kept_pass.h"
+#include "display/screen_texts.h"
+#include "model/board.h"
 
 namespace {
 
@@ -73,6 +76,76 @@ TEST_F(KeptPassTest, TheNextPassIsMeasuredAfresh)
     EXPECT_EQ(shown(), "small\nneed 7x3\nhave 6x3");
     keep("a\nb\nc\nd");
     EXPECT_EQ(shown(), "small\nneed 1x4\nhave 6x3");
+}
+
+// The game's winning pass, with its texts as stored: the solved board, its
+// counter showing `steps`, the key help and the input indent; the win
+// question goes under it, and the answer after that.
+std::string winningPass(const std::string& steps)
+{
+    Board board;
+    board.arrange(solvedArrangement);
+    std::ostringstream drawn;
+    board.draw(drawn);
+    std::string pass = drawn.str() + "\n" + screen::keyHelp + "\n" + screen::inputIndent;
+    const std::size_t counter = pass.find("step:0\n");
+    return counter == std::string::npos ? "" : pass.replace(counter + 5, 1, steps);
+}
+
+// The window must hold the pass, the question under it with the answer's
+// first byte, and the line the answer's end opens: 56 columns and 14 rows.
+// From eight digits on, the counter's line is the widest.
+TEST_F(KeptPassTest, TheWinningPassFitsWhereTheQuestionAndItsAnswerFitToo)
+{
+    const struct {
+        const char* steps;
+        WindowSize window;
+        std::string shown; // "" for the pass
+    } cases[] = {
+        {"1", {56, 14}, ""},
+        {"1", {55, 14}, "small\nneed 56x14\nhave 55x14"},
+        {"1", {56, 13}, "small\nneed 56x14\nhave 56x13"},
+        {"1", {51, 12}, "small\nneed 56x14\nhave 51x12"}, // the board alone would fit
+        {"1234567", {56, 14}, ""},
+        {"12345678", {56, 14}, "small\nneed 57x14\nhave 56x14"},
+        {"12345678", {57, 14}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("step:") + c.steps + " in " + std::to_string(c.window.columns) + "x" +
+                     std::to_string(c.window.rows));
+        const std::string pass = winningPass(c.steps);
+        ASSERT_FALSE(pass.empty());
+        kept.setWindow(c.window);
+        kept.keep(pass.data(), pass.size(), screen::winQuestion);
+        EXPECT_EQ(shown(), c.shown.empty() ? pass : c.shown);
+    }
+}
+
+// The same pass with no question under it, as at a key wait: the board and
+// the key help alone, 51 columns and 12 rows, a column more for each digit
+// of the counter past two.
+TEST_F(KeptPassTest, APassWithNoQuestionUnderItNeedsTheBoardAndTheHelpAlone)
+{
+    const struct {
+        const char* steps;
+        WindowSize window;
+        std::string shown; // "" for the pass
+    } cases[] = {
+        {"1", {51, 12}, ""},
+        {"1", {50, 12}, "small\nneed 51x12\nhave 50x12"},
+        {"1", {51, 11}, "small\nneed 51x12\nhave 51x11"},
+        {"100", {51, 12}, "small\nneed 52x12\nhave 51x12"},
+        {"100", {52, 12}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("step:") + c.steps + " in " + std::to_string(c.window.columns) + "x" +
+                     std::to_string(c.window.rows));
+        const std::string pass = winningPass(c.steps);
+        ASSERT_FALSE(pass.empty());
+        kept.setWindow(c.window);
+        keep(pass);
+        EXPECT_EQ(shown(), c.shown.empty() ? pass : c.shown);
+    }
 }
 
 TEST_F(KeptPassTest, WithoutRoomForTheNoticeThePassShowsAsItIs)

@@ -179,6 +179,29 @@ TEST_F(PassTest, AWindowTooSmallGetsTheNoticeAndTheNextFitTheBoard)
         << "a pass of its own measures";
 }
 
+// The question written after the pass goes out after whatever showed in its
+// place; the window had to hold it too.
+TEST_F(PassTest, APassWithAQuestionUnderItIsFittedForBoth)
+{
+    const struct {
+        WindowSize window;
+        std::string shown;
+    } cases[] = {
+        {{10, 5}, "moved off\n<CLEAR>board\nhelp\nindent"},
+        {{9, 5}, "moved off\n<CLEAR>small\nneed 10x5\nhave 9x5"},
+        {{10, 4}, "moved off\n<CLEAR>small\nneed 10x5\nhave 10x4"},
+    };
+    for (const auto& c : cases) {
+        writes.clear();
+        buffer.setWindow(c.window);
+        writePass();
+        EXPECT_TRUE(buffer.presentPass("question?"));
+        out << std::endl << "question?";
+        EXPECT_TRUE(buffer.present());
+        EXPECT_EQ(writes, (std::vector<std::string>{c.shown, "\nquestion?"}));
+    }
+}
+
 TEST_F(PassTest, NothingGoesOutAgainWithoutAWholePass)
 {
     EXPECT_FALSE(buffer.keepsAPass());

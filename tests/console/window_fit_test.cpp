@@ -36,6 +36,34 @@ TEST(WindowFit, TheTextsSizeAndWhetherItFits)
     }
 }
 
+// The question starts on the line under the text; the typed answer's first
+// byte goes after its last line, and the answer's line end moves the cursor
+// to a line of its own.
+TEST(WindowFit, AQuestionUnderTheTextNeedsRoomForTheAnswerToo)
+{
+    const struct {
+        WindowSize text;
+        std::string question;
+        int columns, rows;
+    } cases[] = {
+        {{5, 4}, "abc", 5, 6},         // the text the widest
+        {{5, 4}, "abcd", 5, 6},        // the answer's byte in the text's last column
+        {{5, 4}, "abcde", 6, 6},       // and one past it
+        {{5, 4}, "abcdefg\nab", 7, 7}, // a question of two lines, its first the widest
+        {{5, 4}, "ab\nabcdefg", 8, 7}, // the answer after the last line
+        {{51, 12}, std::string(55, 'q'), 56, 14},
+        {{57, 12}, std::string(55, 'q'), 57, 14},
+        {{0, 1}, "", 1, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.question) + " under " + std::to_string(c.text.columns) + "x" +
+                     std::to_string(c.text.rows));
+        const WindowSize size = sizeWithQuestionUnder(c.text, c.question.c_str());
+        EXPECT_EQ(size.columns, c.columns);
+        EXPECT_EQ(size.rows, c.rows);
+    }
+}
+
 TEST(WindowFit, TheNoticeSaysBothSizesOnThreeLines)
 {
     const SmallWindowNotice notice{"\xB4\xB0\xBF\xDA\xCC\xAB\xD0\xA1", "\xD0\xE8\xD2\xAA ", "\xCF\xD6\xD3\xD0 "};

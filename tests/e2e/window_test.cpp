@@ -60,8 +60,8 @@ TEST_F(Redraw, AWindowTooSmallShowsTheNoticeAndMovesStillCount)
     EXPECT_EQ(passes[0].find("\xB4\xB0\xBF\xDA"), std::string::npos);
 }
 
-// The winning move's pass is fitted like any other: the notice stays up
-// under the question.
+// The winning move's pass is fitted like any other, for the question under
+// it too: the notice stays up under the question, with the size for both.
 TEST_F(Redraw, AWindowTooSmallShowsTheNoticeUnderTheWinQuestion)
 {
     PtyGame game(scripted());
@@ -73,7 +73,38 @@ TEST_F(Redraw, AWindowTooSmallShowsTheNoticeUnderTheWinQuestion)
     game.send("j");
     ASSERT_TRUE(game.waitFor(shown::winQuestion, mark));
     EXPECT_EQ(passesSince(game, mark),
-              (std::vector<std::string>{clearScreen + notice, clearScreen + notice + "\n" + shown::winQuestion}));
+              (std::vector<std::string>{clearScreen + notice,
+                                        clearScreen + shown::smallWindowNotice("56x14", "30x10") + "\n" +
+                                            shown::winQuestion}));
+}
+
+// Under the solved board come the question, the answer's first byte after
+// it and the answer's line end: a window that holds the board but not those
+// would scroll the board's top away, so it gets the notice instead.
+TEST_F(Redraw, TheWinningPassNeedsRoomForTheQuestionAndTheAnswer)
+{
+    const struct {
+        int columns, rows;
+        std::string shown;
+    } cases[] = {
+        {56, 14, solvedPass},
+        {55, 14, clearScreen + shown::smallWindowNotice("56x14", "55x14")},
+        {56, 13, clearScreen + shown::smallWindowNotice("56x14", "56x13")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.columns) + "x" + std::to_string(c.rows));
+        PtyGame::Options options = scripted();
+        options.columns = c.columns;
+        options.rows = c.rows;
+        PtyGame game(options);
+        ASSERT_NO_FATAL_FAILURE(startGame(game));
+        EXPECT_EQ(passesSince(game, 0).back(), dealtPass) << "the board and the key help alone fit";
+        const std::size_t mark = game.size();
+        game.send("j");
+        ASSERT_TRUE(game.waitFor(shown::winQuestion, mark));
+        ASSERT_TRUE(waitUntilReadingALine(game));
+        EXPECT_EQ(passesSince(game, mark), (std::vector<std::string>{c.shown + "\n" + shown::winQuestion}));
+    }
 }
 
 TEST_F(Redraw, AWindowOfUnknownSizeGetsTheBoard)

@@ -334,6 +334,9 @@ const std::wstring nextGamePrompt = L"\u6309\u4EFB\u610F\u952E\u5F00\u59CB\u4E0B
 const std::wstring tooSmall = L"\u7A97\u53E3\u592A\u5C0F"; // 窗口太小
 const std::wstring needed = L"\u9700\u8981 51x12";         // 需要 51x12
 const std::wstring have30x10 = L"\u73B0\u6709 30x10";      // 现有 30x10
+// The win question under the solved board, and the answer after it, want more.
+const std::wstring neededToWin = L"\u9700\u8981 56x14"; // 需要 56x14
+const std::wstring have55x14 = L"\u73B0\u6709 55x14";   // 现有 55x14
 
 constexpr Size normal{80, 25};
 constexpr Size noResize{0, 0};
@@ -424,6 +427,20 @@ const Case cases[] = {
              redraw("shrunk to 30x10", {30, 10}, {tooSmall, needed, have30x10}),
              pass("k", {letter(L'k')}, {tooSmall, needed, have30x10}),
              redraw("grown to 80x25", normal, {board + L"1", keyHelp}),
+         }},
+    // A window that holds the board but not the win question with its
+    // answer under it gets the notice for the winning pass, over the question.
+    {"AWindowTooSmallForTheWinQuestionShowsTheNoticeOverIt",
+     toTheFirstBoard +
+         std::vector<Step>{
+             redraw("shrunk to 55x14", {55, 14}, {board + L"0", keyHelp}, true),
+             {"j, the winning move",
+              {letter(L'j')},
+              noResize,
+              Mark::takenAway,
+              {tooSmall, neededToWin, have55x14, winQuestion},
+              Then::readsALine},
+             line("no and Enter", {letter(L'n'), letter(L'o'), enter}, {}, Then::endsWithStatus0),
          }},
     {"AWindowChangedAtTheTitleIsMetByTheFirstBoard",
      std::vector<Step>{

@@ -9,11 +9,13 @@ namespace fakeConsole {
 std::deque<int> keys;
 int lineReads = 0;
 std::vector<std::string> calls;
+std::string questionUnderPass;
 void reset()
 {
     keys.clear();
     lineReads = 0;
     calls.clear();
+    questionUnderPass.clear();
 }
 } // namespace fakeConsole
 
@@ -26,7 +28,11 @@ void clearScreen()
     fakeConsole::calls.push_back("clear");
     std::cout << fakeConsole::clearMarker;
 }
-void showPass() { fakeConsole::calls.push_back("shown"); }
+void showPass(const char* question)
+{
+    fakeConsole::calls.push_back("shown");
+    fakeConsole::questionUnderPass = question;
+}
 int readKey()
 {
     fakeConsole::calls.push_back("key");

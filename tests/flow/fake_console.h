@@ -12,5 +12,7 @@ extern int lineReads;
 // What the flow asked of the console, in order: "line", "game", "clear",
 // "key", "shown" (a pass without a key), "end line".
 extern std::vector<std::string> calls;
+// The question the last "shown" pass was told would follow it.
+extern std::string questionUnderPass;
 void reset();
 } // namespace fakeConsole

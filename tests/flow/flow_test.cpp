@@ -88,6 +88,8 @@ TEST_F(Flow, EveryKeyMakesOnePassAndTheWinningMoveIsDrawnWithoutAKey)
     EXPECT_TRUE(fakeConsole::keys.empty());
     const std::vector<std::string> lastCalls(fakeConsole::calls.end() - 4, fakeConsole::calls.end());
     EXPECT_EQ(lastCalls, (std::vector<std::string>{"key", "clear", "shown", "line"}));
+    EXPECT_EQ(fakeConsole::questionUnderPass, screen::winQuestion)
+        << "the pass is fitted for the question written under it";
 }
 
 TEST_F(Flow, OffBoardMessageFollowsTheIndent)
