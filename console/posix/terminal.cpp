@@ -107,8 +107,8 @@ Mode currentMode() { return static_cast<Mode>(recordedMode); }
 LineRules ownLineRules(LineText text)
 {
     const termios& own = modes[ownMode];
-    auto character = [&own](int index) {
-        const unsigned char c = own.c_cc[index];
+    auto character = [](const termios& mode, int index) {
+        const unsigned char c = mode.c_cc[index];
 #ifdef _POSIX_VDISABLE
         if (c == static_cast<unsigned char>(_POSIX_VDISABLE))
             return -1;
@@ -117,29 +117,29 @@ LineRules ownLineRules(LineText text)
     };
     auto on = [](tcflag_t flags, tcflag_t flag) { return (flags & flag) != 0; };
     LineRules rules;
-    rules.erase = character(VERASE);
-    rules.kill = character(VKILL);
-    rules.endOfFile = character(VEOF);
-    rules.endOfLine = character(VEOL);
-    rules.interrupt = character(VINTR);
-    rules.quit = character(VQUIT);
-    rules.suspend = character(VSUSP);
+    rules.erase = character(own, VERASE);
+    rules.kill = character(own, VKILL);
+    rules.endOfFile = character(own, VEOF);
+    rules.endOfLine = character(own, VEOL);
+    rules.interrupt = character(own, VINTR);
+    rules.quit = character(own, VQUIT);
+    rules.suspend = character(own, VSUSP);
     if (on(own.c_iflag, IXON)) {
-        rules.start = character(VSTART);
-        rules.stop = character(VSTOP);
+        rules.start = character(own, VSTART);
+        rules.stop = character(own, VSTOP);
     }
     // Beyond POSIX, on every system the game knows, each where it is named.
 #ifdef VEOL2
-    rules.endOfLine2 = character(VEOL2);
+    rules.endOfLine2 = character(own, VEOL2);
 #endif
 #ifdef VWERASE
-    rules.wordErase = character(VWERASE);
+    rules.wordErase = character(own, VWERASE);
 #endif
 #ifdef VLNEXT
-    rules.literalNext = character(VLNEXT);
+    rules.literalNext = character(own, VLNEXT);
 #endif
 #ifdef VREPRINT
-    rules.reprint = character(VREPRINT);
+    rules.reprint = character(own, VREPRINT);
 #endif
     rules.signals = on(own.c_lflag, ISIG);
     rules.extended = on(own.c_lflag, IEXTEN);
