@@ -114,6 +114,8 @@ int readKeyboardByte(unsigned char& byte, int timeoutMs)
             }
             // Less than all the room: the width question may put its keys back in front.
             const ssize_t got = ::read(keyboard(), held.readSpace(), HeldBytes::readRoom());
+            if (got >= 0 || errno != EINTR)
+                posixTerminal::takeStopsBack(); // the terminal let the read through
             if (got > 0) {
                 held.haveRead(static_cast<std::size_t>(got));
                 break;

@@ -13,6 +13,7 @@
 #include "fd_wait.h"
 #include "keyboard.h"
 #include "screen_write.h"
+#include "signals.h"
 #include "terminal.h"
 #include "width_question.h"
 
@@ -79,6 +80,8 @@ int nextByte(unsigned char& byte, bool& shown, int timeoutMs)
         if (waited != WaitResult::ready)
             return -1;
         const ssize_t got = ::read(keyboard(), &byte, 1);
+        if (got >= 0 || errno != EINTR)
+            posixTerminal::takeStopsBack(); // the terminal let the read through
         if (got == 1)
             return 1;
         // Another reader of the terminal took what the wait saw: wait again.

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <initializer_list>
 
 #include <signal.h>
 #include <unistd.h>
@@ -102,6 +103,12 @@ void restoreThenDie(int signal)
 
 void suspend(int signal, siginfo_t* info, void*);
 
+// The stops from the background left to the kernel, one bit each (SIGTTIN,
+// SIGTTOU), until the game takes them back: read by a signal handler, so a
+// plain static.
+volatile std::sig_atomic_t stopsLeftToTheKernel = 0;
+constexpr int bitOf(int signal) { return signal == SIGTTIN ? 1 : 2; }
+
 // A stop goes through suspend, which gives the terminal back while stopped.
 // The other stops, and a continue, wait while one is handled. A call the stop
 // cut short is not restarted but fails with EINTR, and every caller goes
@@ -151,7 +158,20 @@ void suspend(int signal, siginfo_t* info, void*)
     // background; brought to the foreground since, it has no reason to stop,
     // and the call the stop cut short goes again. (Ctrl+Z comes from the
     // terminal too, to the foreground.)
-    if (signal != SIGTSTP && !sentByAProcess(info) && inTheForeground()) {
+    if (signal != SIGTSTP && !sentByAProcess(info)) {
+        // Still in the background, the terminal's mode is the shell's: there
+        // is nothing to give back, and the stop is the kernel's to make, as
+        // the call cut short goes again. A stop raised here could come after
+        // the shell's continue (fg), which it would throw away, and the game
+        // would stay stopped; the kernel's comes before it. The handler is
+        // back once a read has gone through (takeStopsBack).
+        if (!inTheForeground()) {
+            struct sigaction byDefault {};
+            byDefault.sa_handler = SIG_DFL;
+            sigemptyset(&byDefault.sa_mask);
+            ::sigaction(signal, &byDefault, nullptr);
+            stopsLeftToTheKernel = stopsLeftToTheKernel | bitOf(signal);
+        }
         errno = savedErrno;
         return;
     }
@@ -228,6 +248,22 @@ void catchRedrawSignals()
 }
 
 int redrawWake() { return wakeEnds[0]; }
+
+void takeStopsBack()
+{
+    if (stopsLeftToTheKernel == 0)
+        return;
+    for (int signal : {SIGTTIN, SIGTTOU}) {
+        if ((stopsLeftToTheKernel & bitOf(signal)) == 0)
+            continue;
+        stopsLeftToTheKernel = stopsLeftToTheKernel & ~bitOf(signal);
+        catchStop(signal);
+    }
+    // Continued in the foreground after the kernel's stop, which no handler
+    // saw: the shell may have left its mode on the terminal.
+    if (inTheForeground())
+        applyMode(currentMode());
+}
 
 bool takeRedraw()
 {

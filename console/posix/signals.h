@@ -5,6 +5,10 @@ namespace posixTerminal {
 
 // The handlers that give the terminal back when a signal ends or stops the run.
 void installSignalHandlers();
+// A read from the background stopped the game by the kernel's own stop,
+// with no handler of the game's; called once a read has gone through, it
+// puts the handlers back. Costs nothing when there is nothing to put back.
+void takeStopsBack();
 
 // The picture is due again: the window changed size, or the run came back
 // from a stop. The two signals are only noted, and wake the key wait through
