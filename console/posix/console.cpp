@@ -25,12 +25,10 @@
 #include "console/utf8.h"
 #include "fd_wait.h"
 #include "keyboard.h"
-#include "line_read.h"
 #include "screen_write.h"
 #include "signals.h"
 #include "standard_input.h"
 #include "terminal.h"
-#include "width_question.h"
 
 namespace {
 
@@ -164,7 +162,7 @@ void measureWidth()
         at = std::copy_n(boxDrawing::horizontalStrokeGbk, 2, at);
     at = std::copy_n(escape::askCursorPosition, escape::length(escape::askCursorPosition), at);
     present(); // the clear first: the measuring character lands on a blank screen
-    posixKeyboard::askCursorColumn(probe, static_cast<std::size_t>(at - probe), takeWidthAnswer);
+    posixKeyboard::keyboard().askCursorColumn(probe, static_cast<std::size_t>(at - probe), takeWidthAnswer);
 }
 
 // A standard descriptor closed when the run starts (`tavrelin >&-`) is
@@ -234,7 +232,8 @@ void open(const SmallWindowNotice& tooSmall)
     // of it. From a pipe or a file every byte counts, so that a script keeps
     // its meaning.
     if (c.inputIsKeyboard)
-        c.input.buffer().readLinesWith(posixKeyboard::readLine);
+        c.input.buffer().readLinesWith(
+            [](char* into, std::size_t room) { return posixKeyboard::keyboard().readLine(into, room); });
     // On a terminal Ctrl+D ends one read, not the input: the game forgets it
     // when a game starts.
     if (::isatty(STDIN_FILENO) == 1)
@@ -248,7 +247,7 @@ void open(const SmallWindowNotice& tooSmall)
         // The picture is the game's: it fits it to the window and puts it back.
         c.screen.buffer().fitPasses(tooSmall);
         posixTerminal::catchRedrawSignals();
-        posixKeyboard::onRedraw(redrawPass);
+        posixKeyboard::keyboard().onRedraw(redrawPass);
     }
     if (keyboard)
         endIfBeyondSelect();
@@ -258,11 +257,11 @@ void open(const SmallWindowNotice& tooSmall)
     if (c.text != LocaleText::asStored && c.screenIsTerminal && keyboard)
         c.firstClear.arm(measureWidth);
     if (c.inputIsKeyboard) {
-        posixKeyboard::followLineRules(posixTerminal::ownLineRules(lineText(c.text)));
+        posixKeyboard::keyboard().followLineRules(posixTerminal::ownLineRules(lineText(c.text)));
         // The keyboard is the game's from here to the end of the run: what
         // the terminal showed in its own mode until now is not shown again.
         posixTerminal::setMode(posixTerminal::lineMode);
-        posixKeyboard::holdWhatTheTerminalShowed();
+        posixKeyboard::keyboard().holdWhatTheTerminalShowed();
         c.screen.buffer().endLinesWithCrLf(c.screenIsKeyboard);
     }
 }
@@ -277,7 +276,7 @@ void startGame()
     if (c.input.buffer().forgetTheEnd())
         std::cin.clear();
     posixTerminal::setMode(posixTerminal::gameMode);
-    posixKeyboard::forgetWhatTheTerminalShowed();
+    posixKeyboard::keyboard().forgetWhatTheTerminalShowed();
     if (c.screenIsKeyboard) {
         c.screen.buffer().endLinesWithCrLf(true); // the game's mode leaves line feeds alone
         // The window as it is now; from here on only its changes are read.
@@ -306,7 +305,7 @@ void showPass(const char* question)
 int readKey()
 {
     (void)theConsole().screen.buffer().presentPass();
-    return posixKeyboard::readKey();
+    return posixKeyboard::keyboard().readKey();
 }
 
 void endOpenLine()
@@ -330,9 +329,9 @@ void prepareLineRead()
     // The line comes from a pipe or a file: the terminal's own mode is back
     // for the prompt, and keys typed ahead wait for the next game.
     if (posixTerminal::currentMode() != posixTerminal::ownMode) {
-        posixKeyboard::holdWhatWaits();
+        posixKeyboard::keyboard().holdWhatWaits();
         posixTerminal::setMode(posixTerminal::ownMode);
-        posixKeyboard::takeLateAnswerFromHeldBytes();
+        posixKeyboard::keyboard().takeLateAnswerFromHeldBytes();
     }
     c.screen.buffer().endLinesWithCrLf(false); // the terminal's own mode turns them into CR LF itself
 }

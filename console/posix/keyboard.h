@@ -1,36 +1,116 @@
-// The keyboard on a POSIX terminal: bytes in, the game's key codes out.
+// The keyboard on a POSIX terminal, one object: key reads, the width question and the line reads, over the bytes held.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 
-class HeldBytes;
+#include "console/held_bytes.h"
+#include "console/key_decoder.h"
+#include "console/line_editor.h"
 
 namespace posixKeyboard {
-
-// One key code, waiting without echo; -1 when the keyboard is gone.
-int readKey();
 
 // Draws the picture again while the game waits for a key: the window changed
 // size, or the run came back from a stop.
 using RedrawHandler = void (*)();
-void onRedraw(RedrawHandler handler);
+// Gets the column of the terminal's answer to a cursor question.
+using ColumnHandler = void (*)(int column);
 
-// What the width question and the line reads share with the key reads: the
-// bytes read but not decoded yet, and the read of one byte through them.
+// Everything the game reads from the keyboard's terminal goes through here,
+// and all that the reads keep between calls is here: the bytes read but not
+// taken yet, and each part's own state. Its three parts each live in a file
+// of their own: the key reads (keyboard.cpp), the width question
+// (width_question.cpp) and the line reads (line_read.cpp).
+class Keyboard {
+public:
+    // The key reads.
 
-// Key bytes read but not yet decoded: those that arrived while the terminal
-// was being measured, and those typed ahead of a line read. They come before
-// anything still waiting on the keyboard.
-HeldBytes& heldBytes();
+    // One key code, waiting without echo; -1 when the keyboard is gone. A
+    // special key is a prefix now and its own code on the next call.
+    int readKey();
+    void onRedraw(RedrawHandler handler) { keys_.redraw = handler; }
+    // Reads all that waits on the keyboard now into the held bytes: keys
+    // typed ahead of a prompt whose line comes from a pipe or a file, kept
+    // for the next game.
+    void holdWhatWaits();
 
-// Reads all that waits on the keyboard now into the held bytes.
-void holdWhatWaits();
+    // The width question.
 
-// Reads one byte, waiting at most timeoutMs (forever when negative).
-// 1: a byte; 0: the wait ran out; -1: the keyboard failed or was hung up.
-int readKeyboardByte(unsigned char& byte, int timeoutMs);
+    // Writes `probe` (a character to measure, then ESC [ 6 n) and waits
+    // briefly for the answer; key presses that arrive meanwhile are kept for
+    // the key reads, in order. The answer goes to `onAnswer`: now, or, when it
+    // is slow to come, from a later key read or line read, for a while; never
+    // as a key.
+    void askCursorColumn(const char* probe, std::size_t size, ColumnHandler onAnswer);
+    // A late answer among the held bytes is taken out of them and handed
+    // over, for a prompt whose line comes from a pipe or a file. The question
+    // closes the window: an answer later still would be a key of the next game.
+    void takeLateAnswerFromHeldBytes();
 
-// Whole milliseconds left until a moment; 0 once it has passed.
-int msUntil(std::chrono::steady_clock::time_point deadline);
+    // The line reads, where standard input is the keyboard.
+
+    // The terminal's own line mode, which the line reads follow from now on.
+    void followLineRules(const LineRules& rules);
+    // Takes what waits on the keyboard now, typed and shown by the terminal
+    // in its own mode before the game held it: the line reads take it
+    // without showing it again. For the moment the game first switches modes.
+    void holdWhatTheTerminalShowed();
+    // What was held so is keys from here on: a game starts.
+    void forgetWhatTheTerminalShowed() { lines_.shownAhead = 0; }
+    // Reads one line (the held bytes first, then one byte at a time, so that
+    // no byte past the line's end is taken) into `into`, which has room for
+    // LineEditor::room bytes and the end. Its length, the line end included;
+    // 0 at the end of input typed at the start of a line; -1 when the
+    // keyboard failed or was hung up. Signal keys act as the terminal's own
+    // mode would have them act; a late width answer is taken as the answer.
+    long readLine(char* into, std::size_t room);
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    struct KeyReads {
+        KeyDecoder decoder;
+        KeyQueue decoded;
+        int secondCode = -1; // a special key's own code, due on the next key read
+        RedrawHandler redraw = nullptr;
+    };
+    // An answer slower than the first board's wait: whom it goes to, and
+    // until when it counts.
+    struct WidthQuestion {
+        ColumnHandler lateAnswer = nullptr;
+        Clock::time_point until;
+    };
+    struct LineReads {
+        LineRules rules;
+        LineEditor editor{rules};
+        std::size_t shownAhead = 0; // the held bytes at the front that the terminal showed already
+    };
+
+    // Key reads: the wait for a key, redraws meanwhile; one byte through the
+    // held bytes, at most timeoutMs (forever when negative): 1 a byte, 0 the
+    // wait ran out, -1 the keyboard failed or was hung up.
+    bool waitForAKey();
+    int readByte(unsigned char& byte, int timeoutMs);
+    bool takenAsAnswer(const DecodedKey& key);
+    int codeOf(const DecodedKey& key);
+    // Width question: the late answer's handler while its window is open,
+    // handed out once.
+    ColumnHandler claimLateAnswer();
+    // Line reads: the next byte, held first, then one from the keyboard.
+    int nextLineByte(unsigned char& byte, bool& shown, int timeoutMs);
+    void showEcho();
+    void actOnSignalKey(int key);
+
+    // Key bytes read but not taken yet: those that arrived while the terminal
+    // was being measured, those typed ahead of a line read, and a read's
+    // rest. They come before anything still waiting on the keyboard.
+    HeldBytes held_;
+    KeyReads keys_;
+    WidthQuestion width_;
+    LineReads lines_;
+};
+
+// The run's one keyboard.
+Keyboard& keyboard();
 
 } // namespace posixKeyboard

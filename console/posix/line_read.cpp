@@ -1,6 +1,4 @@
-// Reading a prompt's line: the keyboard's bytes through the line editor, its echo to the keyboard's terminal.
-#include "line_read.h"
-
+// The line reads: a prompt's line, the keyboard's bytes through the line editor, its echo to the keyboard's terminal.
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -9,50 +7,63 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "console/held_bytes.h"
 #include "fd_wait.h"
 #include "keyboard.h"
 #include "screen_write.h"
 #include "signals.h"
 #include "terminal.h"
-#include "width_question.h"
 
 namespace posixKeyboard {
 
 namespace {
 
-using posixTerminal::keyboard;
 using posixWait::WaitResult;
 
 constexpr int escapeWaitMs = 50;
 
-// What the line reads keep between calls.
-struct LineReads {
-    LineRules rules;
-    LineEditor editor{rules};
-    // The held bytes at the front that the terminal showed already.
-    std::size_t shownAhead = 0;
-};
-LineReads lines;
+int keyboardFd() { return posixTerminal::keyboard(); }
+
+} // namespace
+
+void Keyboard::followLineRules(const LineRules& rules)
+{
+    lines_.rules = rules;
+    lines_.editor = LineEditor(rules);
+}
+
+void Keyboard::holdWhatTheTerminalShowed()
+{
+    const std::size_t before = held_.size();
+    for (;;) {
+        unsigned char bytes[256];
+        const ssize_t got = ::read(keyboardFd(), bytes, sizeof bytes);
+        if (got <= 0)
+            break;
+        for (ssize_t i = 0; i < got; ++i)
+            held_.hold(bytes[i]);
+    }
+    lines_.shownAhead = held_.size() - before;
+}
 
 // The echo goes to the keyboard's terminal, whatever standard output is.
-void showEcho(LineEditor& e)
+void Keyboard::showEcho()
 {
-    if (e.echo().empty())
+    LineEditor& editor = lines_.editor;
+    if (editor.echo().empty())
         return;
-    (void)writeWhole(keyboard(), e.echo().data(), e.echo().size());
-    e.echoShown();
+    (void)writeWhole(keyboardFd(), editor.echo().data(), editor.echo().size());
+    editor.echoShown();
 }
 
 // A signal key acts as the terminal would have it act: what was typed is
 // dropped (unless the mode says otherwise), and the signal goes to the
-// process group the terminal's foreground is, the game's.
-void actOnSignalKey(int key)
+// process group that the terminal's foreground is, the game's.
+void Keyboard::actOnSignalKey(int key)
 {
-    if (lines.rules.flushOnSignal) {
-        heldBytes().clear();
-        lines.shownAhead = 0;
-        (void)::tcflush(keyboard(), TCIFLUSH);
+    if (lines_.rules.flushOnSignal) {
+        held_.clear();
+        lines_.shownAhead = 0;
+        (void)::tcflush(keyboardFd(), TCIFLUSH);
     }
     const int signal = key == LineEditor::interrupt ? SIGINT : key == LineEditor::quit ? SIGQUIT : SIGTSTP;
     (void)::kill(0, signal);
@@ -60,26 +71,25 @@ void actOnSignalKey(int key)
 
 // The next byte: held first, then one from the keyboard. 1: a byte; 0: the
 // wait ran out; -1: the keyboard failed or was hung up.
-int nextByte(unsigned char& byte, bool& shown, int timeoutMs)
+int Keyboard::nextLineByte(unsigned char& byte, bool& shown, int timeoutMs)
 {
-    HeldBytes& held = heldBytes();
-    if (!held.empty()) {
-        byte = held.take();
-        shown = lines.shownAhead > 0;
+    if (!held_.empty()) {
+        byte = held_.take();
+        shown = lines_.shownAhead > 0;
         if (shown)
-            --lines.shownAhead;
+            --lines_.shownAhead;
         return 1;
     }
     shown = false;
     for (;;) {
         // A resize or a resume changes nothing at a line read: the wait is
         // the keyboard's alone.
-        const WaitResult waited = posixWait::waitReadable(keyboard(), timeoutMs);
+        const WaitResult waited = posixWait::waitReadable(keyboardFd(), timeoutMs);
         if (waited == WaitResult::timedOut)
             return 0;
         if (waited != WaitResult::ready)
             return -1;
-        const ssize_t got = ::read(keyboard(), &byte, 1);
+        const ssize_t got = ::read(keyboardFd(), &byte, 1);
         if (got >= 0 || errno != EINTR)
             posixTerminal::takeStopsBack(); // the terminal let the read through
         if (got == 1)
@@ -91,68 +101,43 @@ int nextByte(unsigned char& byte, bool& shown, int timeoutMs)
     }
 }
 
-} // namespace
-
-void followLineRules(const LineRules& rules)
+long Keyboard::readLine(char* into, std::size_t room)
 {
-    lines.rules = rules;
-    lines.editor = LineEditor(rules);
-}
-
-void holdWhatTheTerminalShowed()
-{
-    HeldBytes& held = heldBytes();
-    const std::size_t before = held.size();
-    for (;;) {
-        unsigned char bytes[256];
-        const ssize_t got = ::read(keyboard(), bytes, sizeof bytes);
-        if (got <= 0)
-            break;
-        for (ssize_t i = 0; i < got; ++i)
-            held.hold(bytes[i]);
-    }
-    lines.shownAhead = held.size() - before;
-}
-
-void forgetWhatTheTerminalShowed() { lines.shownAhead = 0; }
-
-long readLine(char* into, std::size_t room)
-{
-    LineEditor& e = lines.editor;
+    LineEditor& editor = lines_.editor;
     for (;;) {
         unsigned char byte = 0;
         bool shown = false;
-        if (heldBytes().empty())
-            showEcho(e); // all that was typed so far is on the screen before the wait
-        const int got = nextByte(byte, shown, e.pending() ? escapeWaitMs : -1);
+        if (held_.empty())
+            showEcho(); // all that was typed so far is on the screen before the wait
+        const int got = nextLineByte(byte, shown, editor.pending() ? escapeWaitMs : -1);
         if (got < 0) {
-            showEcho(e);
+            showEcho();
             return -1;
         }
         if (got == 0) {
-            e.timeout();
+            editor.timeout();
             continue;
         }
-        switch (e.feed(byte, shown)) {
+        switch (editor.feed(byte, shown)) {
         case LineEditor::Outcome::more: continue;
         case LineEditor::Outcome::cursorReport:
             if (const ColumnHandler answer = claimLateAnswer())
-                answer(e.value());
+                answer(editor.value());
             continue;
         case LineEditor::Outcome::signal:
-            showEcho(e);
-            actOnSignalKey(e.value());
+            showEcho();
+            actOnSignalKey(editor.value());
             continue;
         case LineEditor::Outcome::endOfInput:
-            showEcho(e);
-            e.clear();
+            showEcho();
+            editor.clear();
             return 0;
         case LineEditor::Outcome::line:
         case LineEditor::Outcome::handOver: {
-            showEcho(e);
-            const std::size_t size = e.line().size() < room ? e.line().size() : room;
-            std::memcpy(into, e.line().data(), size);
-            e.clear();
+            showEcho();
+            const std::size_t size = editor.line().size() < room ? editor.line().size() : room;
+            std::memcpy(into, editor.line().data(), size);
+            editor.clear();
             return static_cast<long>(size);
         }
         }

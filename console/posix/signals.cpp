@@ -217,6 +217,8 @@ bool mayCatch(int signal)
 // window as it is now. The handler notes it and wakes the key wait through a
 // pipe, which select watches beside the keyboard: a signal that comes just
 // before the wait leaves its byte there, so none is missed.
+// The handler sets the one and writes to the other: plain statics, as a
+// signal handler can reach nothing else safely.
 volatile std::sig_atomic_t redrawDue = 0;
 int wakeEnds[2] = {-1, -1};
 

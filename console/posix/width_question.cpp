@@ -1,11 +1,8 @@
 // The width question: the cursor question asked while the first board is drawn, and its answer, now or late.
-#include "width_question.h"
-
 #include <chrono>
 
 #include "console/cursor_report.h"
 #include "console/escape_sequences.h"
-#include "console/held_bytes.h"
 #include "keyboard.h"
 #include "screen_write.h"
 
@@ -13,39 +10,14 @@ namespace posixKeyboard {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // How long the first board waits for the answer; slower answers still count,
-// for the boards after it.
+// for the boards after it, for as long as the late window lasts.
 constexpr int cursorReportWaitMs = 100;
-
-// An answer slower than the first board's wait: whom it goes to, and until when it counts.
-class LateAnswer {
-public:
-    void open(ColumnHandler handler, Clock::time_point asked)
-    {
-        handler_ = handler;
-        until_ = asked + window;
-    }
-    // Handed out once, and only while the window is open.
-    ColumnHandler claim()
-    {
-        const ColumnHandler handler = handler_;
-        handler_ = nullptr;
-        return Clock::now() > until_ ? nullptr : handler;
-    }
-
-private:
-    static constexpr auto window = std::chrono::seconds(2);
-    ColumnHandler handler_ = nullptr;
-    Clock::time_point until_;
-};
-
-LateAnswer lateAnswer;
+constexpr auto lateWindow = std::chrono::seconds(2);
 
 } // namespace
 
-void askCursorColumn(const char* probe, std::size_t size, ColumnHandler onAnswer)
+void Keyboard::askCursorColumn(const char* probe, std::size_t size, ColumnHandler onAnswer)
 {
     // A screen that takes no output shows no board either; the wait below
     // then simply runs out.
@@ -59,8 +31,8 @@ void askCursorColumn(const char* probe, std::size_t size, ColumnHandler onAnswer
     CursorReport report;
     const auto deadline = asked + std::chrono::milliseconds(cursorReportWaitMs);
     while (got < sizeof answer && !report.found) {
-        const int left = msUntil(deadline);
-        if (left <= 0 || readKeyboardByte(answer[got], left) != 1)
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (left <= 0 || readByte(answer[got], static_cast<int>(left)) != 1)
             break;
         report = findCursorReport(answer, ++got);
     }
@@ -72,25 +44,32 @@ void askCursorColumn(const char* probe, std::size_t size, ColumnHandler onAnswer
     for (std::size_t i = 0; i < got; ++i)
         if (!report.found || i < report.start || i >= report.start + report.length)
             keys[keyCount++] = answer[i];
-    heldBytes().holdInFront(keys, keyCount);
-    if (report.found)
+    held_.holdInFront(keys, keyCount);
+    if (report.found) {
         onAnswer(report.column);
-    else
-        lateAnswer.open(onAnswer, asked);
+    } else {
+        width_.lateAnswer = onAnswer;
+        width_.until = asked + lateWindow;
+    }
 }
 
-ColumnHandler claimLateAnswer() { return lateAnswer.claim(); }
-
-void takeLateAnswerFromHeldBytes()
+// The first report is the answer, and after it, or after the window, none is.
+ColumnHandler Keyboard::claimLateAnswer()
 {
-    const ColumnHandler handler = lateAnswer.claim();
+    const ColumnHandler handler = width_.lateAnswer;
+    width_.lateAnswer = nullptr;
+    return Clock::now() > width_.until ? nullptr : handler;
+}
+
+void Keyboard::takeLateAnswerFromHeldBytes()
+{
+    const ColumnHandler handler = claimLateAnswer();
     if (handler == nullptr)
         return;
-    HeldBytes& held = heldBytes();
-    const CursorReport report = findCursorReport(held.data(), held.size());
+    const CursorReport report = findCursorReport(held_.data(), held_.size());
     if (!report.found)
         return;
-    held.remove(report.start, report.length);
+    held_.remove(report.start, report.length);
     handler(report.column);
 }
 
