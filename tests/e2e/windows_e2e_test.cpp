@@ -31,7 +31,28 @@ constexpr int startMs = 60000;
 constexpr int stepMs = 20000;
 
 HANDLE keyboard = INVALID_HANDLE_VALUE;
-HANDLE screen = INVALID_HANDLE_VALUE;
+
+// The buffer on show, opened afresh for each look or change: the game draws
+// each screen into a buffer off show and then shows it, so a handle kept
+// would soon name the buffer it draws into.
+class Shown {
+public:
+    Shown()
+        : handle_(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr))
+    {}
+    ~Shown()
+    {
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+    }
+    Shown(const Shown&) = delete;
+    Shown& operator=(const Shown&) = delete;
+    operator HANDLE() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
 
 // The console's editing settings, which SetConsoleMode leaves as they are
 // unless told otherwise, and which Windows reports beside the input mode.
@@ -71,23 +92,19 @@ struct Size {
     SHORT columns, rows;
 };
 
-CONSOLE_SCREEN_BUFFER_INFO screenInfo()
+CONSOLE_SCREEN_BUFFER_INFO screenInfo(HANDLE screen)
 {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     GetConsoleScreenBufferInfo(screen, &info);
     return info;
 }
 
-std::vector<std::wstring> screenRows()
+CONSOLE_SCREEN_BUFFER_INFO screenInfo() { return screenInfo(Shown()); }
+
+// The cells' text, a row each: a wide character's second cell dropped, the
+// blanks at the end of a row too.
+std::vector<std::wstring> textOf(const std::vector<CHAR_INFO>& cells, SHORT columns, SHORT rows)
 {
-    const CONSOLE_SCREEN_BUFFER_INFO info = screenInfo();
-    const SHORT columns = info.dwSize.X;
-    const SHORT rows = std::min<SHORT>(info.dwSize.Y, 60);
-    std::vector<CHAR_INFO> cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
-    SMALL_RECT region{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
-    if (columns <= 0 || rows <= 0 ||
-        !ReadConsoleOutputW(screen, cells.data(), COORD{columns, rows}, COORD{0, 0}, &region))
-        return {};
     std::vector<std::wstring> text;
     for (SHORT y = 0; y < rows; ++y) {
         std::wstring row;
@@ -103,6 +120,20 @@ std::vector<std::wstring> screenRows()
         text.push_back(row);
     }
     return text;
+}
+
+std::vector<std::wstring> screenRows()
+{
+    const Shown screen;
+    const CONSOLE_SCREEN_BUFFER_INFO info = screenInfo(screen);
+    const SHORT columns = info.dwSize.X;
+    const SHORT rows = std::min<SHORT>(info.dwSize.Y, 60);
+    std::vector<CHAR_INFO> cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    SMALL_RECT region{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+    if (columns <= 0 || rows <= 0 ||
+        !ReadConsoleOutputW(screen, cells.data(), COORD{columns, rows}, COORD{0, 0}, &region))
+        return {};
+    return textOf(cells, columns, rows);
 }
 
 bool shows(const std::vector<std::wstring>& rows, const std::wstring& text)
@@ -123,6 +154,7 @@ constexpr wchar_t markCharacter = L'#';
 
 bool placeMark(COORD at)
 {
+    const Shown screen;
     wchar_t there = 0;
     DWORD count = 0;
     if (!ReadConsoleOutputCharacterW(screen, &there, 1, at, &count) || count != 1 || there != L' ')
@@ -132,6 +164,7 @@ bool placeMark(COORD at)
 
 bool markGone(COORD at)
 {
+    const Shown screen;
     wchar_t there = 0;
     DWORD count = 0;
     return ReadConsoleOutputCharacterW(screen, &there, 1, at, &count) && count == 1 && there != markCharacter;
@@ -139,7 +172,8 @@ bool markGone(COORD at)
 
 void blankScreen()
 {
-    const CONSOLE_SCREEN_BUFFER_INFO info = screenInfo();
+    const Shown screen;
+    const CONSOLE_SCREEN_BUFFER_INFO info = screenInfo(screen);
     DWORD done = 0;
     const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
     FillConsoleOutputCharacterW(screen, L' ', cells, COORD{0, 0}, &done);
@@ -150,17 +184,18 @@ void blankScreen()
 // Resizes the console as a window's edge does it: to shrink, the window and
 // then the buffer; to grow, the buffer a row taller, the window, and then the
 // buffer. Either way the buffer changes last, after the window: its change is
-// what the console reports, and by then the window is the new one.
+// what the console reports, and by then the window is the new one. Each change
+// goes to the buffer on show as it is made, as a window's edge does.
 ::testing::AssertionResult resize(Size to)
 {
     const CONSOLE_SCREEN_BUFFER_INFO info = screenInfo();
     const SMALL_RECT window{0, 0, static_cast<SHORT>(to.columns - 1), static_cast<SHORT>(to.rows - 1)};
     const bool grows = to.columns > info.dwSize.X || to.rows > info.dwSize.Y;
-    if (grows && !SetConsoleScreenBufferSize(screen, COORD{to.columns, static_cast<SHORT>(to.rows + 1)}))
+    if (grows && !SetConsoleScreenBufferSize(Shown(), COORD{to.columns, static_cast<SHORT>(to.rows + 1)}))
         return ::testing::AssertionFailure() << "the buffer, grown, error " << GetLastError();
-    if (!SetConsoleWindowInfo(screen, TRUE, &window))
+    if (!SetConsoleWindowInfo(Shown(), TRUE, &window))
         return ::testing::AssertionFailure() << "the window, error " << GetLastError();
-    if (!SetConsoleScreenBufferSize(screen, COORD{to.columns, to.rows}))
+    if (!SetConsoleScreenBufferSize(Shown(), COORD{to.columns, to.rows}))
         return ::testing::AssertionFailure() << "the buffer, error " << GetLastError();
     return ::testing::AssertionSuccess();
 }
@@ -476,7 +511,7 @@ class OnTheConsole : public testing::TestWithParam<std::tuple<Case, UINT>> {
 protected:
     void SetUp() override
     {
-        ASSERT_NE(screen, INVALID_HANDLE_VALUE) << "no console to play on";
+        ASSERT_NE(static_cast<HANDLE>(Shown()), INVALID_HANDLE_VALUE) << "no console to play on";
         codePages_[0] = GetConsoleCP();
         codePages_[1] = GetConsoleOutputCP();
         if (std::get<1>(GetParam()) != ownCodePage) {
@@ -693,19 +728,17 @@ int main(int argc, char** argv)
     }
     keyboard = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, 0, nullptr);
-    screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
     SetConsoleCtrlHandler(carryOn, TRUE);
     // The console as it was, given back at the end.
     DWORD mode = 0;
     const bool hadMode = GetConsoleMode(keyboard, &mode);
     CONSOLE_SCREEN_BUFFER_INFO before{};
-    const bool hadScreen = GetConsoleScreenBufferInfo(screen, &before);
+    const bool hadScreen = GetConsoleScreenBufferInfo(Shown(), &before);
     const int result = RUN_ALL_TESTS();
     if (hadScreen) {
         (void)resize({static_cast<SHORT>(before.srWindow.Right - before.srWindow.Left + 1),
                       static_cast<SHORT>(before.srWindow.Bottom - before.srWindow.Top + 1)});
-        SetConsoleScreenBufferSize(screen, before.dwSize);
+        SetConsoleScreenBufferSize(Shown(), before.dwSize);
     }
     if (hadMode)
         SetConsoleMode(keyboard, mode);
