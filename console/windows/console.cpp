@@ -45,7 +45,7 @@ struct Screens {
     HANDLE own = INVALID_HANDLE_VALUE;   // the console's, on show when the run began and when it ends
     HANDLE spare = INVALID_HANDLE_VALUE; // the game's, or none where the console would not make one
     HANDLE shown = INVALID_HANDLE_VALUE; // the one on show
-    bool ending = false;                 // a control event ends the run: what is on show stays
+    bool ending = false;                 // the run ends: what is on show stays
 };
 
 Screens screens;
@@ -66,7 +66,7 @@ HANDLE shownBuffer()
 
 // What the last look at the screen found: the window, the part of the
 // buffer on show, for fitting the pass, and the buffer's size, whose change
-// rewraps the lines on Windows. Each key wait looks, and so does each size
+// rewraps the lines on Windows. A key wait looks before each read of an
 // event.
 WindowSize shownWindow;
 COORD shownSize{};
