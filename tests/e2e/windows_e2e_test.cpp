@@ -695,14 +695,50 @@ INSTANTIATE_TEST_SUITE_P(Cases, OnTheConsole,
 const std::wstring stepLabel = L"step:";
 const std::wstring offBoardMessage = L"Your move is error...";
 
+// A handle through which each call meets the buffer on show at that call,
+// where the console gives one: under Wine, the standard handles it made for a
+// terminal. CONOUT$ opened afresh meets the buffer on show at the opening,
+// which the game may put off show, and clear, before the read that follows:
+// read so, under Wine, about one read in 18,000 found a blank buffer; read
+// through this one, none.
+HANDLE followingHandle()
+{
+    const HANDLE candidate = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (candidate == INVALID_HANDLE_VALUE || !GetConsoleMode(candidate, &mode))
+        return INVALID_HANDLE_VALUE;
+    const HANDLE other = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                   nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    if (other == INVALID_HANDLE_VALUE)
+        return INVALID_HANDLE_VALUE;
+    bool follows = false;
+    if (SetConsoleActiveScreenBuffer(other)) {
+        const wchar_t sign = L'\u2460';
+        wchar_t seen = 0;
+        DWORD count = 0;
+        follows = WriteConsoleOutputCharacterW(other, &sign, 1, COORD{0, 0}, &count) &&
+            ReadConsoleOutputCharacterW(candidate, &seen, 1, COORD{0, 0}, &count) && seen == sign;
+        SetConsoleActiveScreenBuffer(consolesOwn);
+    }
+    CloseHandle(other);
+    return follows ? candidate : INVALID_HANDLE_VALUE;
+}
+
+// Found once, before any game runs: finding it shows another buffer a moment.
+HANDLE followingScreen = INVALID_HANDLE_VALUE;
+
 // The window's text, read through the buffer on show at one call; the
 // window's size as the cases set it.
-bool readWindow(std::vector<std::wstring>& rows)
+bool readWindow(std::vector<std::wstring>& rows, HANDLE following = INVALID_HANDLE_VALUE)
 {
     static thread_local std::vector<CHAR_INFO> cells(static_cast<std::size_t>(normal.columns) * normal.rows);
-    const Shown screen;
     SMALL_RECT region{0, 0, static_cast<SHORT>(normal.columns - 1), static_cast<SHORT>(normal.rows - 1)};
-    if (!ReadConsoleOutputW(screen, cells.data(), COORD{normal.columns, normal.rows}, COORD{0, 0}, &region))
+    bool read = false;
+    if (following != INVALID_HANDLE_VALUE)
+        read = ReadConsoleOutputW(following, cells.data(), COORD{normal.columns, normal.rows}, COORD{0, 0}, &region);
+    else
+        read = ReadConsoleOutputW(Shown(), cells.data(), COORD{normal.columns, normal.rows}, COORD{0, 0}, &region);
+    if (!read)
         return false;
     rows = textOf(cells, normal.columns, normal.rows);
     return true;
@@ -770,8 +806,8 @@ struct ReadCounts {
     std::vector<std::wstring> firstAmiss;
 };
 
-// Reads the window as often as it can, on a thread of its own, the buffer on
-// show opened afresh for each read, from its start to stop().
+// Reads the window as often as it can, on a thread of its own, each read
+// meeting the buffer on show (see followingHandle), from its start to stop().
 class WindowReader {
 public:
     WindowReader(const TwoBoards& boards, long count) : boards_(boards), lastCount_(count)
@@ -806,7 +842,7 @@ private:
     {
         std::vector<std::wstring> rows;
         while (!stopping_) {
-            if (!readWindow(rows)) {
+            if (!readWindow(rows, followingScreen)) {
                 ++counts_.unreadable;
                 continue;
             }
@@ -963,6 +999,7 @@ int main(int argc, char** argv)
     consolesOwn = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               OPEN_EXISTING, 0, nullptr);
     SetConsoleCtrlHandler(carryOn, TRUE);
+    followingScreen = followingHandle();
     // The console as it was, given back at the end.
     DWORD mode = 0;
     const bool hadMode = GetConsoleMode(keyboard, &mode);
