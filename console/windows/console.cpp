@@ -1,8 +1,10 @@
-// The console on Windows: the pass and its clear, the key read from CONIN$, the redraw after a resize.
+// The console on Windows: each screen drawn off show, then shown; the key read from CONIN$; the redraw after a resize.
 #include "console/console.h"
 
 #include <windows.h>
 
+#include <algorithm>
+#include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -21,84 +23,183 @@ namespace {
 // converted and written as UTF-16, so that they read right whatever the code
 // page; the console's own settings are never changed.
 //
-// A pass reaches the console in three calls: the clear, the cursor to the top
-// left, and the pass's text in one write. The console lays the text out
-// itself (a wide character takes two cells on Windows, one under Wine), so
-// the text is written as text, never cell by cell; and no virtual-terminal
-// sequence is used, for the consoles before Windows 10 that show them as
-// they are.
+// A console paints what its buffer holds at any moment, so a clear and the
+// text after it, written to the buffer on show, would show the blank between.
+// Each screen that begins with a clear (a pass, a redraw, the next-game
+// prompt) is drawn into a second buffer instead, shaped as the one on show,
+// and that one is then shown in one call: the window holds the screen before
+// or the screen after, whole. The two buffers take turns, the console's own
+// (the one shown when the run began) and one the game makes; text that
+// follows a screen (the win question, a line read's echo) goes to the buffer
+// on show. The run ends with the console's own on show, the last screen
+// copied into it. The text is written as text, so that the console lays it
+// out itself (a wide character takes two cells on Windows, one under Wine),
+// never cell by cell; and no virtual-terminal sequence is used, for the
+// consoles before Windows 10 that show them as they are.
 
-HANDLE screenHandle = INVALID_HANDLE_VALUE;
+HANDLE outputHandle = INVALID_HANDLE_VALUE; // standard output, for files and pipes
 bool screenIsConsole = false;
 
-// What the last look at the screen found: its size and colours for the
-// clear, and the window, the part of it on show, for fitting the pass. Each
-// key wait looks, and so does each size event; a line read may outlast any
-// change, so the look after it is due anew.
-CONSOLE_SCREEN_BUFFER_INFO screenInfo{};
+struct Screens {
+    CRITICAL_SECTION lock;               // held while a screen is drawn, and while the console's own is given back
+    HANDLE own = INVALID_HANDLE_VALUE;   // the console's, on show when the run began and when it ends
+    HANDLE spare = INVALID_HANDLE_VALUE; // the game's, or none where the console would not make one
+    HANDLE shown = INVALID_HANDLE_VALUE; // the one on show
+    bool ending = false;                 // the run ends: what is on show stays
+};
+
+Screens screens;
+
+class ScreenLock {
+public:
+    ScreenLock() { EnterCriticalSection(&screens.lock); }
+    ~ScreenLock() { LeaveCriticalSection(&screens.lock); }
+    ScreenLock(const ScreenLock&) = delete;
+    ScreenLock& operator=(const ScreenLock&) = delete;
+};
+
+HANDLE shownBuffer()
+{
+    ScreenLock lock;
+    return screens.shown;
+}
+
+// What the last look at the screen found: the window, the part of the
+// buffer on show, for fitting the pass, and the buffer's size, whose change
+// rewraps the lines on Windows. A key wait looks before each read of an
+// event.
 WindowSize shownWindow;
-bool lookDue = true;
+COORD shownSize{};
 
 WindowSize windowOf(const CONSOLE_SCREEN_BUFFER_INFO& info)
 {
     return {info.srWindow.Right - info.srWindow.Left + 1, info.srWindow.Bottom - info.srWindow.Top + 1};
 }
 
-// Looks at the screen; the window as it is now, or the last one seen when the
-// console cannot say.
-WindowSize lookAtScreen()
+// Looks at the screen; whether it changed since the last look. The window
+// stays the last one seen when the console cannot say.
+bool lookAtScreen()
 {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (screenIsConsole && GetConsoleScreenBufferInfo(screenHandle, &info)) {
-        screenInfo = info;
-        shownWindow = windowOf(info);
-        lookDue = false;
-    }
-    return shownWindow;
+    if (!screenIsConsole || !GetConsoleScreenBufferInfo(shownBuffer(), &info))
+        return false;
+    const WindowSize window = windowOf(info);
+    const bool changed = window.columns != shownWindow.columns || window.rows != shownWindow.rows ||
+        info.dwSize.X != shownSize.X || info.dwSize.Y != shownSize.Y;
+    shownWindow = window;
+    shownSize = info.dwSize;
+    return changed;
 }
 
 // A clear is due from clearScreen until the next text goes out, which it
 // opens: the blank screen and the text that fills it come together.
 bool clearDue = false;
-// Whether the console takes the one-call clear: the whole screen scrolled out
+// Whether the console takes the one-call clear: the whole buffer scrolled out
 // of itself, which blanks characters and colours at once. Wine's console
-// wants a scroll's destination inside the screen; there the two fills do it.
+// wants a scroll's destination inside the buffer; there the two fills do it.
 bool scrollClears = true;
 
-void clearNow()
+void clearBuffer(HANDLE buffer, const CONSOLE_SCREEN_BUFFER_INFO& info)
 {
-    if (!clearDue)
-        return;
-    clearDue = false;
-    if (lookDue)
-        (void)lookAtScreen();
-    const COORD size = screenInfo.dwSize;
+    const COORD size = info.dwSize;
     if (size.X <= 0 || size.Y <= 0)
         return;
     const COORD home{0, 0};
     const SMALL_RECT whole{0, 0, static_cast<SHORT>(size.X - 1), static_cast<SHORT>(size.Y - 1)};
     CHAR_INFO blank{};
     blank.Char.UnicodeChar = L' ';
-    blank.Attributes = screenInfo.wAttributes;
-    // A clear that fails leaves the new text below the old: the game goes on.
+    blank.Attributes = info.wAttributes;
+    // A clear that fails leaves the new text over the old: the game goes on.
     if (scrollClears)
-        scrollClears = ScrollConsoleScreenBufferW(screenHandle, &whole, nullptr, COORD{0, static_cast<SHORT>(-size.Y)},
-                                                  &blank) != 0;
+        scrollClears =
+            ScrollConsoleScreenBufferW(buffer, &whole, nullptr, COORD{0, static_cast<SHORT>(-size.Y)}, &blank) != 0;
     if (!scrollClears) {
         const DWORD cells = static_cast<DWORD>(size.X) * static_cast<DWORD>(size.Y);
         DWORD written = 0;
-        (void)FillConsoleOutputCharacterW(screenHandle, L' ', cells, home, &written);
-        (void)FillConsoleOutputAttribute(screenHandle, screenInfo.wAttributes, cells, home, &written);
+        (void)FillConsoleOutputCharacterW(buffer, L' ', cells, home, &written);
+        (void)FillConsoleOutputAttribute(buffer, info.wAttributes, cells, home, &written);
     }
-    (void)SetConsoleCursorPosition(screenHandle, home);
+    (void)SetConsoleCursorPosition(buffer, home);
 }
 
-bool writeStored(const char* data, std::size_t size)
+bool sameShape(const CONSOLE_SCREEN_BUFFER_INFO& one, const CONSOLE_SCREEN_BUFFER_INFO& other)
 {
-    clearNow();
+    return one.dwSize.X == other.dwSize.X && one.dwSize.Y == other.dwSize.Y &&
+        std::memcmp(&one.srWindow, &other.srWindow, sizeof one.srWindow) == 0;
+}
+
+// Gives `buffer` the shape of the one on show, as `shown` describes it: its
+// size, its window, its colours and its cursor, so that showing it changes
+// nothing but the text. Sizes are changed only where they differ: Wine
+// reports a change of a buffer's size as a resize, even off show.
+void shapeLike(HANDLE buffer, const CONSOLE_SCREEN_BUFFER_INFO& shown, const CONSOLE_CURSOR_INFO* cursor)
+{
+    CONSOLE_SCREEN_BUFFER_INFO now{};
+    if (!GetConsoleScreenBufferInfo(buffer, &now))
+        return;
+    const WindowSize window = windowOf(shown);
+    const WindowSize nowWindow = windowOf(now);
+    if (now.dwSize.X != shown.dwSize.X || now.dwSize.Y != shown.dwSize.Y) {
+        // The window has to fit in the buffer at every step: first one that fits both sizes.
+        const SMALL_RECT fitsBoth{0, 0, static_cast<SHORT>(std::min(window.columns, nowWindow.columns) - 1),
+                                  static_cast<SHORT>(std::min(window.rows, nowWindow.rows) - 1)};
+        (void)SetConsoleWindowInfo(buffer, TRUE, &fitsBoth);
+        (void)SetConsoleScreenBufferSize(buffer, shown.dwSize);
+    }
+    if (std::memcmp(&now.srWindow, &shown.srWindow, sizeof shown.srWindow) != 0)
+        (void)SetConsoleWindowInfo(buffer, TRUE, &shown.srWindow);
+    if (now.wAttributes != shown.wAttributes)
+        (void)SetConsoleTextAttribute(buffer, shown.wAttributes);
+    if (cursor != nullptr)
+        (void)SetConsoleCursorInfo(buffer, cursor);
+}
+
+// Writes text to the screen: after a clear into the buffer off show, cleared
+// and shaped as the one on show, which is then shown; else to the one on
+// show. `write` writes it to the buffer it is given.
+template <typename Write>
+bool toTheScreen(Write write)
+{
+    ScreenLock lock;
+    if (screens.ending)
+        return true; // the run ends as the console shows it now
+    if (!clearDue)
+        return write(screens.shown);
+    clearDue = false;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(screens.shown, &info))
+        return write(screens.shown);
+    const HANDLE offShow = screens.shown == screens.own ? screens.spare : screens.own;
+    if (offShow != INVALID_HANDLE_VALUE) {
+        CONSOLE_CURSOR_INFO cursor{};
+        const bool cursorKnown = GetConsoleCursorInfo(screens.shown, &cursor);
+        shapeLike(offShow, info, cursorKnown ? &cursor : nullptr);
+        clearBuffer(offShow, info);
+        if (write(offShow) && SetConsoleActiveScreenBuffer(offShow)) {
+            const HANDLE previous = screens.shown;
+            screens.shown = offShow;
+            // A resize while the screen was drawn went to the buffer now off
+            // show: carried over to the one shown, whose change the key wait sees.
+            CONSOLE_SCREEN_BUFFER_INFO then{};
+            if (GetConsoleScreenBufferInfo(previous, &then) && !sameShape(then, info))
+                shapeLike(offShow, then, nullptr);
+            return true;
+        }
+        // A console that cannot show the other buffer gets each screen in place.
+        if (screens.shown == screens.own) {
+            (void)CloseHandle(screens.spare);
+            screens.spare = INVALID_HANDLE_VALUE;
+        }
+    }
+    clearBuffer(screens.shown, info);
+    return write(screens.shown);
+}
+
+bool writeBytes(HANDLE to, const char* data, std::size_t size)
+{
     while (size > 0) {
         DWORD written = 0;
-        if (!WriteFile(screenHandle, data, static_cast<DWORD>(size), &written, nullptr) || written == 0)
+        if (!WriteFile(to, data, static_cast<DWORD>(size), &written, nullptr) || written == 0)
             return false;
         data += written;
         size -= written;
@@ -106,35 +207,83 @@ bool writeStored(const char* data, std::size_t size)
     return true;
 }
 
+bool writeStored(const char* data, std::size_t size)
+{
+    if (!screenIsConsole)
+        return writeBytes(outputHandle, data, size);
+    return toTheScreen([&](HANDLE to) { return writeBytes(to, data, size); });
+}
+
 // Converted text is UTF-8; the console takes it as UTF-16.
 bool writeConverted(const char* data, std::size_t size)
 {
-    clearNow();
     static std::wstring utf16;
     utf16.resize(size + 1);
     const int length =
         MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(size), utf16.data(), static_cast<int>(utf16.size()));
-    DWORD written = 0;
-    return length > 0 && WriteConsoleW(screenHandle, utf16.data(), static_cast<DWORD>(length), &written, nullptr);
+    if (length <= 0)
+        return false;
+    return toTheScreen([&](HANDLE to) {
+        DWORD written = 0;
+        return WriteConsoleW(to, utf16.data(), static_cast<DWORD>(length), &written, nullptr) != 0;
+    });
+}
+
+// The run ends: the console's own buffer on show again, holding the screen
+// last shown, its cursor where it was. Under the lock, and from here on no
+// screen is drawn.
+void giveBackOwnScreen()
+{
+    ScreenLock lock;
+    screens.ending = true;
+    if (screens.shown == screens.own || screens.own == INVALID_HANDLE_VALUE)
+        return;
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    CONSOLE_CURSOR_INFO cursor{};
+    if (GetConsoleScreenBufferInfo(screens.shown, &info)) {
+        const bool cursorKnown = GetConsoleCursorInfo(screens.shown, &cursor);
+        shapeLike(screens.own, info, cursorKnown ? &cursor : nullptr);
+        clearBuffer(screens.own, info);
+        // Every row up to the cursor's and the window's last, a few at a time
+        // (a console's calls take 64 KB at most); below them the clear left nothing.
+        const SHORT lastRow = std::max(info.dwCursorPosition.Y, info.srWindow.Bottom);
+        const SHORT columns = info.dwSize.X;
+        const SHORT rowsAtATime = static_cast<SHORT>(std::max(1, 4096 / std::max<int>(columns, 1)));
+        std::vector<CHAR_INFO> cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rowsAtATime));
+        for (SHORT top = 0; top <= lastRow && columns > 0; top = static_cast<SHORT>(top + rowsAtATime)) {
+            const SHORT rows = static_cast<SHORT>(std::min<int>(rowsAtATime, lastRow - top + 1));
+            SMALL_RECT region{0, top, static_cast<SHORT>(columns - 1), static_cast<SHORT>(top + rows - 1)};
+            if (!ReadConsoleOutputW(screens.shown, cells.data(), COORD{columns, rows}, COORD{0, 0}, &region))
+                break;
+            (void)WriteConsoleOutputW(screens.own, cells.data(), COORD{columns, rows}, COORD{0, 0}, &region);
+        }
+        (void)SetConsoleCursorPosition(screens.own, info.dwCursorPosition);
+        (void)SetConsoleWindowInfo(screens.own, TRUE, &info.srWindow);
+    }
+    // Nothing more to do should the console refuse: it shows what it shows.
+    if (SetConsoleActiveScreenBuffer(screens.own))
+        screens.shown = screens.own;
 }
 
 // How wide the console draws an ambiguous character: write one at the start
 // of the line, read the cursor back, and blank the cell again.
 AmbiguousWidth ambiguousWidth()
 {
+    ScreenLock lock;
+    const HANDLE shown = screens.shown;
     CONSOLE_SCREEN_BUFFER_INFO before{}, after{};
-    if (!GetConsoleScreenBufferInfo(screenHandle, &before))
+    if (!GetConsoleScreenBufferInfo(shown, &before))
         return AmbiguousWidth::narrow;
     const COORD lineStart{0, before.dwCursorPosition.Y};
     // Should any of these calls fail, the cursor position read back says so
     // (no move: narrow), and the blanking only tidies a line the clear blanks.
-    (void)SetConsoleCursorPosition(screenHandle, lineStart);
+    (void)SetConsoleCursorPosition(shown, lineStart);
     DWORD written = 0;
     const wchar_t stroke = static_cast<wchar_t>(boxDrawing::horizontalStroke);
-    (void)WriteConsoleW(screenHandle, &stroke, 1, &written, nullptr);
-    const bool measured = GetConsoleScreenBufferInfo(screenHandle, &after);
-    (void)FillConsoleOutputCharacterW(screenHandle, L' ', 2, lineStart, &written);
-    (void)SetConsoleCursorPosition(screenHandle, before.dwCursorPosition);
+    (void)WriteConsoleW(shown, &stroke, 1, &written, nullptr);
+    const bool measured = GetConsoleScreenBufferInfo(shown, &after);
+    (void)FillConsoleOutputCharacterW(shown, L' ', 2, lineStart, &written);
+    (void)SetConsoleCursorPosition(shown, before.dwCursorPosition);
     return measured && after.dwCursorPosition.X == 2 ? AmbiguousWidth::wide : AmbiguousWidth::narrow;
 }
 
@@ -165,13 +314,16 @@ void putOwnModeBack()
 
 // Every control event (Ctrl+C or Ctrl+Break outside the wait's mode, the
 // window closed, a log-off or shut-down) ends the run as the system ends it:
-// the console's mode back first, then the default handler.
+// the console's mode and its own buffer back first, then the default handler.
+// It runs on a thread of its own: each under its lock, so that a pass being
+// drawn is shown whole first.
 BOOL WINAPI onControlEvent(DWORD)
 {
     EnterCriticalSection(&keyWait.lock);
     putOwnModeBack();
     keyWait.ending = true;
     LeaveCriticalSection(&keyWait.lock);
+    giveBackOwnScreen();
     return FALSE;
 }
 
@@ -243,7 +395,7 @@ void present() { (void)theConsole().screen.buffer().present(); }
 void redrawPass()
 {
     ScreenBuffer& buffer = theConsole().screen.buffer();
-    buffer.setWindow(lookAtScreen());
+    buffer.setWindow(shownWindow);
     if (!buffer.keepsAPass())
         return;
     clearDue = true;
@@ -270,23 +422,20 @@ int waitForKey()
 {
     if (!beginKeyWait())
         return -1;
-    // A resize between two waits queued no event (the mode was not ours).
-    if (theConsole().fitsPasses) {
-        const WindowSize before = shownWindow;
-        const WindowSize now = lookAtScreen();
-        if (now.columns != before.columns || now.rows != before.rows)
-            redrawPass();
-    }
     int code = -1;
     for (;;) {
+        // Before each read the screen is looked at, and a change redraws: a
+        // resize between two waits queued no event (the mode was not ours),
+        // Windows may drop the size events queued when a buffer is shown, and
+        // a change of a buffer off show reports one under Wine.
+        if (theConsole().fitsPasses && lookAtScreen())
+            redrawPass();
         INPUT_RECORD record{};
         DWORD got = 0;
         if (!ReadConsoleInputW(keyboardHandle, &record, 1, &got) || got != 1)
             break;
         if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
             takeQueuedSizeEvents();
-            if (theConsole().fitsPasses)
-                redrawPass();
             continue;
         }
         if (record.EventType != KEY_EVENT)
@@ -337,9 +486,22 @@ void open(const SmallWindowNotice& tooSmall)
 {
     Console& c = theConsole();
     InitializeCriticalSection(&keyWait.lock);
-    screenHandle = GetStdHandle(STD_OUTPUT_HANDLE);
+    InitializeCriticalSection(&screens.lock);
+    outputHandle = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
-    screenIsConsole = screenHandle != INVALID_HANDLE_VALUE && GetConsoleMode(screenHandle, &mode);
+    screenIsConsole = outputHandle != INVALID_HANDLE_VALUE && GetConsoleMode(outputHandle, &mode);
+    if (screenIsConsole) {
+        // The buffer on show now, by a handle of its own: standard output's
+        // follows the buffer on show under Wine. Then the one to take turns with.
+        screens.own = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                  OPEN_EXISTING, 0, nullptr);
+        if (screens.own == INVALID_HANDLE_VALUE)
+            screens.own = outputHandle;
+        else
+            screens.spare = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                      nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+        screens.shown = screens.own;
+    }
     c.screen.attach();
     if (screenIsConsole)
         c.screen.buffer().holdUntilPresent();
@@ -360,7 +522,18 @@ void open(const SmallWindowNotice& tooSmall)
     }
 }
 
-void close() { theConsole().screen.release(); }
+void close()
+{
+    theConsole().screen.release();
+    if (!screenIsConsole)
+        return;
+    giveBackOwnScreen();
+    ScreenLock lock;
+    if (screens.spare != INVALID_HANDLE_VALUE && screens.shown != screens.spare) {
+        (void)CloseHandle(screens.spare);
+        screens.spare = INVALID_HANDLE_VALUE;
+    }
+}
 
 void startGame()
 {
@@ -369,7 +542,8 @@ void startGame()
     heldHalf = 0;
     // The window as it is now; from here on its changes are watched.
     c.screen.buffer().forgetPass();
-    c.screen.buffer().setWindow(lookAtScreen());
+    (void)lookAtScreen();
+    c.screen.buffer().setWindow(shownWindow);
 }
 
 void clearScreen()
@@ -411,7 +585,6 @@ void prepareLineRead()
 {
     present();
     handBackHeldPresses();
-    lookDue = true;
 }
 
 } // namespace console

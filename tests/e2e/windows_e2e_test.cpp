@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <iostream>
@@ -31,7 +32,28 @@ constexpr int startMs = 60000;
 constexpr int stepMs = 20000;
 
 HANDLE keyboard = INVALID_HANDLE_VALUE;
-HANDLE screen = INVALID_HANDLE_VALUE;
+
+// The buffer on show, opened afresh for each look or change: the game draws
+// each screen into a buffer off show and then shows it, so a handle kept
+// would soon name the buffer it draws into.
+class Shown {
+public:
+    Shown()
+        : handle_(CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr))
+    {}
+    ~Shown()
+    {
+        if (handle_ != INVALID_HANDLE_VALUE)
+            CloseHandle(handle_);
+    }
+    Shown(const Shown&) = delete;
+    Shown& operator=(const Shown&) = delete;
+    operator HANDLE() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
 
 // The console's editing settings, which SetConsoleMode leaves as they are
 // unless told otherwise, and which Windows reports beside the input mode.
@@ -71,23 +93,19 @@ struct Size {
     SHORT columns, rows;
 };
 
-CONSOLE_SCREEN_BUFFER_INFO screenInfo()
+CONSOLE_SCREEN_BUFFER_INFO screenInfo(HANDLE screen)
 {
     CONSOLE_SCREEN_BUFFER_INFO info{};
     GetConsoleScreenBufferInfo(screen, &info);
     return info;
 }
 
-std::vector<std::wstring> screenRows()
+CONSOLE_SCREEN_BUFFER_INFO screenInfo() { return screenInfo(Shown()); }
+
+// The cells' text, a row each: a wide character's second cell dropped, the
+// blanks at the end of a row too.
+std::vector<std::wstring> textOf(const std::vector<CHAR_INFO>& cells, SHORT columns, SHORT rows)
 {
-    const CONSOLE_SCREEN_BUFFER_INFO info = screenInfo();
-    const SHORT columns = info.dwSize.X;
-    const SHORT rows = std::min<SHORT>(info.dwSize.Y, 60);
-    std::vector<CHAR_INFO> cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
-    SMALL_RECT region{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
-    if (columns <= 0 || rows <= 0 ||
-        !ReadConsoleOutputW(screen, cells.data(), COORD{columns, rows}, COORD{0, 0}, &region))
-        return {};
     std::vector<std::wstring> text;
     for (SHORT y = 0; y < rows; ++y) {
         std::wstring row;
@@ -104,6 +122,25 @@ std::vector<std::wstring> screenRows()
     }
     return text;
 }
+
+// The console's own buffer, the one on show when this program started: the
+// game shows it again, with its last screen, as its run ends.
+HANDLE consolesOwn = INVALID_HANDLE_VALUE;
+
+std::vector<std::wstring> screenRows(HANDLE screen)
+{
+    const CONSOLE_SCREEN_BUFFER_INFO info = screenInfo(screen);
+    const SHORT columns = info.dwSize.X;
+    const SHORT rows = std::min<SHORT>(info.dwSize.Y, 60);
+    std::vector<CHAR_INFO> cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rows));
+    SMALL_RECT region{0, 0, static_cast<SHORT>(columns - 1), static_cast<SHORT>(rows - 1)};
+    if (columns <= 0 || rows <= 0 ||
+        !ReadConsoleOutputW(screen, cells.data(), COORD{columns, rows}, COORD{0, 0}, &region))
+        return {};
+    return textOf(cells, columns, rows);
+}
+
+std::vector<std::wstring> screenRows() { return screenRows(Shown()); }
 
 bool shows(const std::vector<std::wstring>& rows, const std::wstring& text)
 {
@@ -123,6 +160,7 @@ constexpr wchar_t markCharacter = L'#';
 
 bool placeMark(COORD at)
 {
+    const Shown screen;
     wchar_t there = 0;
     DWORD count = 0;
     if (!ReadConsoleOutputCharacterW(screen, &there, 1, at, &count) || count != 1 || there != L' ')
@@ -132,6 +170,7 @@ bool placeMark(COORD at)
 
 bool markGone(COORD at)
 {
+    const Shown screen;
     wchar_t there = 0;
     DWORD count = 0;
     return ReadConsoleOutputCharacterW(screen, &there, 1, at, &count) && count == 1 && there != markCharacter;
@@ -139,7 +178,8 @@ bool markGone(COORD at)
 
 void blankScreen()
 {
-    const CONSOLE_SCREEN_BUFFER_INFO info = screenInfo();
+    const Shown screen;
+    const CONSOLE_SCREEN_BUFFER_INFO info = screenInfo(screen);
     DWORD done = 0;
     const DWORD cells = static_cast<DWORD>(info.dwSize.X) * static_cast<DWORD>(info.dwSize.Y);
     FillConsoleOutputCharacterW(screen, L' ', cells, COORD{0, 0}, &done);
@@ -150,17 +190,18 @@ void blankScreen()
 // Resizes the console as a window's edge does it: to shrink, the window and
 // then the buffer; to grow, the buffer a row taller, the window, and then the
 // buffer. Either way the buffer changes last, after the window: its change is
-// what the console reports, and by then the window is the new one.
+// what the console reports, and by then the window is the new one. Each change
+// goes to the buffer on show as it is made, as a window's edge does.
 ::testing::AssertionResult resize(Size to)
 {
     const CONSOLE_SCREEN_BUFFER_INFO info = screenInfo();
     const SMALL_RECT window{0, 0, static_cast<SHORT>(to.columns - 1), static_cast<SHORT>(to.rows - 1)};
     const bool grows = to.columns > info.dwSize.X || to.rows > info.dwSize.Y;
-    if (grows && !SetConsoleScreenBufferSize(screen, COORD{to.columns, static_cast<SHORT>(to.rows + 1)}))
+    if (grows && !SetConsoleScreenBufferSize(Shown(), COORD{to.columns, static_cast<SHORT>(to.rows + 1)}))
         return ::testing::AssertionFailure() << "the buffer, grown, error " << GetLastError();
-    if (!SetConsoleWindowInfo(screen, TRUE, &window))
+    if (!SetConsoleWindowInfo(Shown(), TRUE, &window))
         return ::testing::AssertionFailure() << "the window, error " << GetLastError();
-    if (!SetConsoleScreenBufferSize(screen, COORD{to.columns, to.rows}))
+    if (!SetConsoleScreenBufferSize(Shown(), COORD{to.columns, to.rows}))
         return ::testing::AssertionFailure() << "the buffer, error " << GetLastError();
     return ::testing::AssertionSuccess();
 }
@@ -457,13 +498,13 @@ const Case cases[] = {
      toTheFirstBoard +
          std::vector<Step>{
              win("j three times in one event, then x", {letter(L'j', 3), letter(L'x')}, L" jjx"),
-             line("Enter", {enter}, {}, Then::endsWithStatus0),
+             line("Enter", {enter}, {winQuestion + L" jjx"}, Then::endsWithStatus0),
          }},
     {"TheInputModeIsTheWaitsThenAsBefore",
      toTheFirstBoard +
          std::vector<Step>{
              win("j, the winning move"),
-             line("no and Enter", {letter(L'n'), letter(L'o'), enter}, {}, Then::endsWithStatus0),
+             line("no and Enter", {letter(L'n'), letter(L'o'), enter}, {winQuestion + L" no"}, Then::endsWithStatus0),
          }},
     {"TheKnownDealWonAndYPlaysAgain",
      toTheFirstBoard +
@@ -473,12 +514,13 @@ const Case cases[] = {
              pass("Enter", {enter}, {board + L"0", keyHelp}),
              win("j, winning again"),
              line("n and Enter", {letter(L'n'), enter}, {}, Then::readsALine),
-             line("one more Enter", {enter}, {}, Then::endsWithStatus0),
+             line("one more Enter", {enter}, {winQuestion + L" n"}, Then::endsWithStatus0),
          }},
     {"StandardInputAtItsEndStartsWithoutEnter",
      std::vector<Step>{
          see("the first board, no Enter typed", {board + L"0", keyHelp}, Then::waitsForAKey),
-         line("j, the winning move: the question answered no at once", {letter(L'j')}, {}, Then::endsWithStatus0),
+         line("j, the winning move: the question answered no at once", {letter(L'j')}, {winQuestion},
+              Then::endsWithStatus0),
      },
      true},
 };
@@ -489,16 +531,21 @@ const Case cases[] = {
 constexpr UINT ownCodePage = 0;
 constexpr UINT gbkCodePage = 936;
 
-class OnTheConsole : public testing::TestWithParam<std::tuple<Case, UINT>> {
+// A game played step by step on this console, set for it first.
+class ConsoleCase : public testing::Test {
 protected:
-    void SetUp() override
+    // The console at that code page, 80x25 and blank, the input mode our own.
+    void prepare(UINT codePage)
     {
-        ASSERT_NE(screen, INVALID_HANDLE_VALUE) << "no console to play on";
+        ASSERT_NE(consolesOwn, INVALID_HANDLE_VALUE) << "no console to play on";
+        // A game ended from outside (the case before, at its end) could not
+        // give the console's own buffer back.
+        ASSERT_TRUE(SetConsoleActiveScreenBuffer(consolesOwn));
         codePages_[0] = GetConsoleCP();
         codePages_[1] = GetConsoleOutputCP();
-        if (std::get<1>(GetParam()) != ownCodePage) {
-            ASSERT_TRUE(SetConsoleCP(std::get<1>(GetParam())));
-            ASSERT_TRUE(SetConsoleOutputCP(std::get<1>(GetParam())));
+        if (codePage != ownCodePage) {
+            ASSERT_TRUE(SetConsoleCP(codePage));
+            ASSERT_TRUE(SetConsoleOutputCP(codePage));
         }
         ASSERT_TRUE(resize(normal));
         blankScreen();
@@ -513,6 +560,43 @@ protected:
         SetConsoleOutputCP(codePages_[1]);
     }
 
+    // Takes each step and waits for the state it leads to.
+    void play(const std::vector<Step>& steps, const Game& game)
+    {
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.what);
+            const CONSOLE_SCREEN_BUFFER_INFO info = screenInfo();
+            // The window's last cell, in both sizes where the step resizes: blank
+            // in every screen of the game.
+            SHORT columns = static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left + 1);
+            SHORT rows = static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1);
+            if (step.resizeTo.columns > 0) {
+                columns = std::min(columns, step.resizeTo.columns);
+                rows = std::min(rows, step.resizeTo.rows);
+            }
+            const COORD mark{static_cast<SHORT>(info.srWindow.Left + columns - 1),
+                             static_cast<SHORT>(info.srWindow.Top + rows - 1)};
+            // The board as the step before left it, its pass whole.
+            std::vector<std::wstring> boardBefore = lastRows_;
+            boardBefore.resize(std::min<std::size_t>(boardBefore.size(), 9));
+
+            if (step.mark != Mark::none) {
+                ASSERT_TRUE(placeMark(mark)) << "no blank cell for the mark\n" << picture(screenRows());
+            }
+            if (!step.keys.empty()) {
+                if (!typedYet_)
+                    FlushConsoleInputBuffer(keyboard); // nothing reaches the game before its first key but ours
+                typedYet_ = true;
+                ASSERT_TRUE(type(step.keys));
+            }
+            if (step.resizeTo.columns > 0) {
+                ASSERT_TRUE(resize(step.resizeTo));
+            }
+            const int timeoutMs = step.keys.empty() && !typedYet_ ? startMs : stepMs;
+            ASSERT_NO_FATAL_FAILURE(waitFor(step, game, mark, boardBefore, timeoutMs));
+        }
+    }
+
     // Waits for what a step leads to; on failure says what was missing.
     void waitFor(const Step& step, const Game& game, COORD mark, const std::vector<std::wstring>& boardBefore,
                  int timeoutMs)
@@ -520,8 +604,13 @@ protected:
         std::string missing;
         const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
-            const std::vector<std::wstring> rows = screenRows();
             missing.clear();
+            // After the end, the texts are looked for in the console's own
+            // buffer, which must be the one on show.
+            const bool ended = step.then == Then::endsWithStatus0;
+            const std::vector<std::wstring> rows = ended ? screenRows(consolesOwn) : screenRows();
+            if (ended && rows != screenRows())
+                missing += " the console's own buffer is not the one on show;";
             if (step.mark == Mark::takenAway && !markGone(mark))
                 missing += " no pass (the mark is still there);";
             if (step.mark == Mark::kept && markGone(mark))
@@ -590,6 +679,12 @@ protected:
     UINT codePages_[2] = {}; // the console's own, input and output
     DWORD ownMode_ = 0;
     std::vector<std::wstring> lastRows_; // the screen when the last step was done
+    bool typedYet_ = false;
+};
+
+class OnTheConsole : public ConsoleCase, public testing::WithParamInterface<std::tuple<Case, UINT>> {
+protected:
+    void SetUp() override { prepare(std::get<1>(GetParam())); }
 };
 
 TEST_P(OnTheConsole, Plays)
@@ -599,39 +694,7 @@ TEST_P(OnTheConsole, Plays)
         GTEST_SKIP() << "needs the game with the known deal";
     Game game(c.inputAtItsEnd);
     ASSERT_TRUE(game.started()) << "tavrelin_scripted.exe beside this program did not start, error " << game.error();
-    bool typedYet = false;
-    for (const Step& step : c.steps) {
-        SCOPED_TRACE(step.what);
-        const CONSOLE_SCREEN_BUFFER_INFO info = screenInfo();
-        // The window's last cell, in both sizes where the step resizes: blank
-        // in every screen of the game.
-        SHORT columns = static_cast<SHORT>(info.srWindow.Right - info.srWindow.Left + 1);
-        SHORT rows = static_cast<SHORT>(info.srWindow.Bottom - info.srWindow.Top + 1);
-        if (step.resizeTo.columns > 0) {
-            columns = std::min(columns, step.resizeTo.columns);
-            rows = std::min(rows, step.resizeTo.rows);
-        }
-        const COORD mark{static_cast<SHORT>(info.srWindow.Left + columns - 1),
-                         static_cast<SHORT>(info.srWindow.Top + rows - 1)};
-        // The board as the step before left it, its pass whole.
-        std::vector<std::wstring> boardBefore = lastRows_;
-        boardBefore.resize(std::min<std::size_t>(boardBefore.size(), 9));
-
-        if (step.mark != Mark::none) {
-            ASSERT_TRUE(placeMark(mark)) << "no blank cell for the mark\n" << picture(screenRows());
-        }
-        if (!step.keys.empty()) {
-            if (!typedYet)
-                FlushConsoleInputBuffer(keyboard); // nothing reaches the game before its first key but ours
-            typedYet = true;
-            ASSERT_TRUE(type(step.keys));
-        }
-        if (step.resizeTo.columns > 0) {
-            ASSERT_TRUE(resize(step.resizeTo));
-        }
-        const int timeoutMs = step.keys.empty() && !typedYet ? startMs : stepMs;
-        ASSERT_NO_FATAL_FAILURE(waitFor(step, game, mark, boardBefore, timeoutMs));
-    }
+    play(c.steps, game);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, OnTheConsole,
@@ -640,6 +703,246 @@ INSTANTIATE_TEST_SUITE_P(Cases, OnTheConsole,
                              return std::string(std::get<0>(info.param).name) +
                                  (std::get<1>(info.param) == ownCodePage ? "_AtItsOwnCodePage" : "_AtCodePage936");
                          });
+
+// ---------------------------------------------------------------------------
+// Every pass shown whole: a reader of the window, reading as often as it can
+// while many passes go by, finds one pass or the next, never the blank between
+// nor rows of two.
+
+const std::wstring stepLabel = L"step:";
+const std::wstring offBoardMessage = L"Your move is error...";
+
+// A handle through which each call meets the buffer on show at that call,
+// where the console gives one: under Wine, the standard handles it made for a
+// terminal. CONOUT$ opened afresh meets the buffer on show at the opening,
+// which the game may put off show, and clear, before the read that follows:
+// read so, under Wine, about one read in 18,000 found a blank buffer; read
+// through this one, none.
+HANDLE followingHandle()
+{
+    const HANDLE candidate = GetStdHandle(STD_ERROR_HANDLE);
+    DWORD mode = 0;
+    if (candidate == INVALID_HANDLE_VALUE || !GetConsoleMode(candidate, &mode))
+        return INVALID_HANDLE_VALUE;
+    const HANDLE other = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                                   nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+    if (other == INVALID_HANDLE_VALUE)
+        return INVALID_HANDLE_VALUE;
+    bool follows = false;
+    if (SetConsoleActiveScreenBuffer(other)) {
+        const wchar_t sign = L'\u2460';
+        wchar_t seen = 0;
+        DWORD count = 0;
+        follows = WriteConsoleOutputCharacterW(other, &sign, 1, COORD{0, 0}, &count) &&
+            ReadConsoleOutputCharacterW(candidate, &seen, 1, COORD{0, 0}, &count) && seen == sign;
+        SetConsoleActiveScreenBuffer(consolesOwn);
+    }
+    CloseHandle(other);
+    return follows ? candidate : INVALID_HANDLE_VALUE;
+}
+
+// Found once, before any game runs: finding it shows another buffer a moment.
+HANDLE followingScreen = INVALID_HANDLE_VALUE;
+
+// The window's text, read through the buffer on show at one call; the
+// window's size as the cases set it.
+bool readWindow(std::vector<std::wstring>& rows, HANDLE following = INVALID_HANDLE_VALUE)
+{
+    static thread_local std::vector<CHAR_INFO> cells(static_cast<std::size_t>(normal.columns) * normal.rows);
+    SMALL_RECT region{0, 0, static_cast<SHORT>(normal.columns - 1), static_cast<SHORT>(normal.rows - 1)};
+    bool read = false;
+    if (following != INVALID_HANDLE_VALUE)
+        read = ReadConsoleOutputW(following, cells.data(), COORD{normal.columns, normal.rows}, COORD{0, 0}, &region);
+    else
+        read = ReadConsoleOutputW(Shown(), cells.data(), COORD{normal.columns, normal.rows}, COORD{0, 0}, &region);
+    if (!read)
+        return false;
+    rows = textOf(cells, normal.columns, normal.rows);
+    return true;
+}
+
+enum class Seen { onePass, blank, torn };
+
+// The screens of the passes while a move and the one that undoes it are
+// typed in turn: one board at even counts, the other at odd, the counter as
+// counted; as first seen at a count of each.
+class TwoBoards {
+public:
+    TwoBoards(std::vector<std::wstring> even, std::vector<std::wstring> odd) : screens_{std::move(even), std::move(odd)}
+    {}
+
+    // What a read of the window saw; a whole pass's count in `count`.
+    Seen seen(const std::vector<std::wstring>& rows, long& count) const
+    {
+        if (std::all_of(rows.begin(), rows.end(), [](const std::wstring& row) { return row.empty(); }))
+            return Seen::blank;
+        const auto counter = std::find_if(rows.begin(), rows.end(),
+                                          [](const std::wstring& row) { return row.find(stepLabel) != row.npos; });
+        if (counter == rows.end())
+            return Seen::torn;
+        const std::wstring digits = counter->substr(counter->find(stepLabel) + stepLabel.size());
+        if (digits.empty() || digits.size() > 6 || digits.find_first_not_of(L"0123456789") != digits.npos)
+            return Seen::torn;
+        count = std::stol(digits);
+        return isPass(rows, count) ? Seen::onePass : Seen::torn;
+    }
+
+private:
+    bool isPass(const std::vector<std::wstring>& rows, long count) const
+    {
+        const std::vector<std::wstring>& screen = screens_[count % 2];
+        if (rows.size() != screen.size())
+            return false;
+        bool messageSeen = false;
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            std::wstring expected = screen[i];
+            const std::size_t label = expected.find(stepLabel);
+            if (label != expected.npos)
+                expected = expected.substr(0, label + stepLabel.size()) + std::to_wstring(count);
+            if (rows[i] == expected)
+                continue;
+            // A move off the board says so after the pass, before the next clears it.
+            if (!messageSeen && rows[i] == expected + offBoardMessage) {
+                messageSeen = true;
+                continue;
+            }
+            return false;
+        }
+        return true;
+    }
+
+    std::vector<std::wstring> screens_[2];
+};
+
+struct ReadCounts {
+    long reads = 0;
+    long blank = 0;
+    long torn = 0;
+    long changes = 0;    // reads that found another pass than the read before
+    long unreadable = 0; // reads the console refused
+    std::vector<std::wstring> firstAmiss;
+};
+
+// Reads the window as often as it can, on a thread of its own, each read
+// meeting the buffer on show (see followingHandle), from its start to stop().
+class WindowReader {
+public:
+    WindowReader(const TwoBoards& boards, long count) : boards_(boards), lastCount_(count)
+    {
+        thread_ = CreateThread(nullptr, 0, &WindowReader::run, this, 0, nullptr);
+    }
+    ~WindowReader() { (void)stop(); }
+    WindowReader(const WindowReader&) = delete;
+    WindowReader& operator=(const WindowReader&) = delete;
+
+    bool started() const { return thread_ != nullptr; }
+
+    ReadCounts stop()
+    {
+        if (thread_ != nullptr) {
+            stopping_ = true;
+            WaitForSingleObject(thread_, INFINITE);
+            CloseHandle(thread_);
+            thread_ = nullptr;
+        }
+        return counts_;
+    }
+
+private:
+    static DWORD WINAPI run(void* reader)
+    {
+        static_cast<WindowReader*>(reader)->readUntilStopped();
+        return 0;
+    }
+
+    void readUntilStopped()
+    {
+        std::vector<std::wstring> rows;
+        while (!stopping_) {
+            if (!readWindow(rows, followingScreen)) {
+                ++counts_.unreadable;
+                continue;
+            }
+            ++counts_.reads;
+            long count = -1;
+            const Seen seen = boards_.seen(rows, count);
+            if (seen != Seen::onePass && counts_.firstAmiss.empty())
+                counts_.firstAmiss = rows;
+            if (seen == Seen::blank)
+                ++counts_.blank;
+            if (seen == Seen::torn)
+                ++counts_.torn;
+            if (seen == Seen::onePass && count != lastCount_) {
+                ++counts_.changes;
+                lastCount_ = count;
+            }
+        }
+    }
+
+    const TwoBoards& boards_;
+    long lastCount_;
+    std::atomic<bool> stopping_{false};
+    ReadCounts counts_;
+    HANDLE thread_ = nullptr;
+};
+
+class WhilePassesGoBy : public ConsoleCase, public testing::WithParamInterface<UINT> {
+protected:
+    void SetUp() override { prepare(GetParam()); }
+};
+
+// On the known deal, i and k undo each other: typed in turn, 200 presses
+// queued at once, every pass differs from the one before.
+TEST_P(WhilePassesGoBy, EveryReadOfTheWindowFindsOnePassWhole)
+{
+    if (!knownDeal)
+        GTEST_SKIP() << "needs the game with the known deal";
+    Game game(false);
+    ASSERT_TRUE(game.started()) << "tavrelin_scripted.exe beside this program did not start, error " << game.error();
+    std::vector<std::wstring> even, odd;
+    ASSERT_NO_FATAL_FAILURE(play(toTheFirstBoard, game));
+    ASSERT_TRUE(readWindow(even));
+    ASSERT_NO_FATAL_FAILURE(play({pass("k", {letter(L'k')}, {board + L"1", keyHelp})}, game));
+    ASSERT_TRUE(readWindow(odd));
+    const TwoBoards boards(even, odd);
+    // The two boards differ in a row of their own, so that rows of two passes tell.
+    std::vector<std::wstring> rowsOfTwo = odd;
+    const auto differing =
+        std::mismatch(even.begin(), even.begin() + 9, odd.begin(), [](const auto& one, const auto& other) {
+            return one == other || one.find(stepLabel) != one.npos;
+        });
+    ASSERT_NE(differing.first, even.begin() + 9) << picture(even) << picture(odd);
+    rowsOfTwo[static_cast<std::size_t>(differing.first - even.begin())] = *differing.first;
+    long count = -1;
+    ASSERT_EQ(boards.seen(rowsOfTwo, count), Seen::torn) << picture(rowsOfTwo);
+
+    constexpr int presses = 200;
+    std::vector<Key> keys;
+    for (int i = 0; i < presses; ++i)
+        keys.push_back(letter(i % 2 == 0 ? L'i' : L'k'));
+    const std::wstring lastCount = board + std::to_wstring(1 + presses);
+    WindowReader reader(boards, 1);
+    ASSERT_TRUE(reader.started());
+    // No mark: the reader would find it.
+    ASSERT_NO_FATAL_FAILURE(play({{"i and k in turn, 200 presses at once",
+                                   keys,
+                                   noResize,
+                                   Mark::none,
+                                   {lastCount, keyHelp},
+                                   Then::waitsForAKey}},
+                                 game));
+    const ReadCounts counts = reader.stop();
+    std::cout << "  the window read " << counts.reads << " times: " << counts.blank << " blank, " << counts.torn
+              << " torn, " << counts.changes << " saw the pass change" << std::endl;
+    EXPECT_EQ(counts.unreadable, 0);
+    EXPECT_EQ(counts.blank, 0) << "the first read amiss:\n" << picture(counts.firstAmiss);
+    EXPECT_EQ(counts.torn, 0) << "the first read amiss:\n" << picture(counts.firstAmiss);
+    EXPECT_GE(counts.changes, 50) << "too few reads while the passes went by to tell";
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WhilePassesGoBy, testing::Values(ownCodePage, gbkCodePage), [](const auto& info) {
+    return info.param == ownCodePage ? "AtItsOwnCodePage" : "AtCodePage936";
+});
 
 std::string contentsOf(const std::wstring& file)
 {
@@ -710,19 +1013,21 @@ int main(int argc, char** argv)
     }
     keyboard = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                            OPEN_EXISTING, 0, nullptr);
-    screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                         OPEN_EXISTING, 0, nullptr);
+    consolesOwn = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
     SetConsoleCtrlHandler(carryOn, TRUE);
+    followingScreen = followingHandle();
     // The console as it was, given back at the end.
     DWORD mode = 0;
     const bool hadMode = GetConsoleMode(keyboard, &mode);
     CONSOLE_SCREEN_BUFFER_INFO before{};
-    const bool hadScreen = GetConsoleScreenBufferInfo(screen, &before);
+    const bool hadScreen = GetConsoleScreenBufferInfo(Shown(), &before);
     const int result = RUN_ALL_TESTS();
+    SetConsoleActiveScreenBuffer(consolesOwn);
     if (hadScreen) {
         (void)resize({static_cast<SHORT>(before.srWindow.Right - before.srWindow.Left + 1),
                       static_cast<SHORT>(before.srWindow.Bottom - before.srWindow.Top + 1)});
-        SetConsoleScreenBufferSize(screen, before.dwSize);
+        SetConsoleScreenBufferSize(Shown(), before.dwSize);
     }
     if (hadMode)
         SetConsoleMode(keyboard, mode);
