@@ -12,15 +12,9 @@
 
 namespace posixKeyboard {
 
-namespace {
-
 using posixWait::WaitResult;
 
-constexpr int escapeWaitMs = 50;
-
-int keyboardFd() { return posixTerminal::keyboard(); }
-
-} // namespace
+int Keyboard::fd() { return posixTerminal::keyboard(); }
 
 Keyboard& keyboard()
 {
@@ -37,7 +31,7 @@ bool Keyboard::waitForAKey()
     for (;;) {
         if (posixTerminal::takeRedraw() && keys_.redraw != nullptr)
             keys_.redraw();
-        switch (posixWait::waitReadable(keyboardFd(), -1, posixTerminal::redrawWake())) {
+        switch (posixWait::waitReadable(fd(), -1, posixTerminal::redrawWake())) {
         case WaitResult::ready: return true;
         case WaitResult::woken: continue;
         // Beyond select's reach the run never got this far (console::open).
@@ -87,15 +81,14 @@ int Keyboard::readByte(unsigned char& byte, int timeoutMs)
             } else {
                 // The wait outlasts signals by itself; a read cut short waits out only what is left.
                 const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-                const WaitResult waited =
-                    posixWait::waitReadable(keyboardFd(), left.count() > 0 ? int(left.count()) : 0);
+                const WaitResult waited = posixWait::waitReadable(fd(), left.count() > 0 ? int(left.count()) : 0);
                 if (waited == WaitResult::timedOut)
                     return 0;
                 if (waited != WaitResult::ready)
                     return -1;
             }
             // Less than all the room: the width question may put its keys back in front.
-            const ssize_t got = ::read(keyboardFd(), held_.readSpace(), HeldBytes::readRoom());
+            const ssize_t got = ::read(fd(), held_.readSpace(), HeldBytes::readRoom());
             if (got >= 0 || errno != EINTR)
                 posixTerminal::takeStopsBack(); // the terminal let the read through
             if (got > 0) {
@@ -117,9 +110,9 @@ int Keyboard::readByte(unsigned char& byte, int timeoutMs)
 
 void Keyboard::holdWhatWaits()
 {
-    while (posixWait::waitReadable(keyboardFd(), 0) == WaitResult::ready) {
+    while (posixWait::waitReadable(fd(), 0) == WaitResult::ready) {
         unsigned char bytes[256];
-        const ssize_t got = ::read(keyboardFd(), bytes, sizeof bytes);
+        const ssize_t got = ::read(fd(), bytes, sizeof bytes);
         if (got <= 0)
             return;
         for (ssize_t i = 0; i < got; ++i)
@@ -136,7 +129,7 @@ int Keyboard::readKey()
     }
     for (;;) {
         if (keys_.decoded.empty()) {
-            if (keyboardFd() < 0)
+            if (fd() < 0)
                 return -1;
             // Ctrl+C is a key only while the game waits for one: keys read
             // already were typed ahead and take no wait, and no switch.

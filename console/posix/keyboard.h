@@ -67,6 +67,10 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
+    // How long a read waits for the rest of an escape sequence.
+    static constexpr int escapeWaitMs = 50;
+    // The keyboard's terminal (/dev/tty), the game's own open file of it.
+    static int fd();
 
     struct KeyReads {
         KeyDecoder decoder;

@@ -15,15 +15,7 @@
 
 namespace posixKeyboard {
 
-namespace {
-
 using posixWait::WaitResult;
-
-constexpr int escapeWaitMs = 50;
-
-int keyboardFd() { return posixTerminal::keyboard(); }
-
-} // namespace
 
 void Keyboard::followLineRules(const LineRules& rules)
 {
@@ -34,14 +26,7 @@ void Keyboard::followLineRules(const LineRules& rules)
 void Keyboard::holdWhatTheTerminalShowed()
 {
     const std::size_t before = held_.size();
-    for (;;) {
-        unsigned char bytes[256];
-        const ssize_t got = ::read(keyboardFd(), bytes, sizeof bytes);
-        if (got <= 0)
-            break;
-        for (ssize_t i = 0; i < got; ++i)
-            held_.hold(bytes[i]);
-    }
+    holdWhatWaits();
     lines_.shownAhead = held_.size() - before;
 }
 
@@ -51,7 +36,7 @@ void Keyboard::showEcho()
     LineEditor& editor = lines_.editor;
     if (editor.echo().empty())
         return;
-    (void)writeWhole(keyboardFd(), editor.echo().data(), editor.echo().size());
+    (void)writeWhole(fd(), editor.echo().data(), editor.echo().size());
     editor.echoShown();
 }
 
@@ -63,7 +48,7 @@ void Keyboard::actOnSignalKey(int key)
     if (lines_.rules.flushOnSignal) {
         held_.clear();
         lines_.shownAhead = 0;
-        (void)::tcflush(keyboardFd(), TCIFLUSH);
+        (void)::tcflush(fd(), TCIFLUSH);
     }
     const int signal = key == LineEditor::interrupt ? SIGINT : key == LineEditor::quit ? SIGQUIT : SIGTSTP;
     (void)::kill(0, signal);
@@ -84,12 +69,12 @@ int Keyboard::nextLineByte(unsigned char& byte, bool& shown, int timeoutMs)
     for (;;) {
         // A resize or a resume changes nothing at a line read: the wait is
         // the keyboard's alone.
-        const WaitResult waited = posixWait::waitReadable(keyboardFd(), timeoutMs);
+        const WaitResult waited = posixWait::waitReadable(fd(), timeoutMs);
         if (waited == WaitResult::timedOut)
             return 0;
         if (waited != WaitResult::ready)
             return -1;
-        const ssize_t got = ::read(keyboardFd(), &byte, 1);
+        const ssize_t got = ::read(fd(), &byte, 1);
         if (got >= 0 || errno != EINTR)
             posixTerminal::takeStopsBack(); // the terminal let the read through
         if (got == 1)
