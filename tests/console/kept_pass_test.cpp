@@ -92,58 +92,44 @@ std::string winningPass(const std::string& steps)
     return counter == std::string::npos ? "" : pass.replace(counter + 5, 1, steps);
 }
 
-// The window must hold the pass, the question under it with the answer's
-// first byte, and the line the answer's end opens: 56 columns and 14 rows.
-// From eight digits on, the counter's line is the widest.
-TEST_F(KeptPassTest, TheWinningPassFitsWhereTheQuestionAndItsAnswerFitToo)
+// At a key wait the window must hold the board and the key help: 51 columns
+// and 12 rows, a column more for each digit of the counter past two. Under
+// the win question it must hold the question too, with the answer's first
+// byte, and the line the answer's end opens: 56 columns and 14 rows; from
+// eight digits on, the counter's line is the widest.
+TEST_F(KeptPassTest, APassFitsWhereWhatComesUnderItFitsToo)
 {
+    const char* const atAKeyWait = nullptr;
+    const char* const atTheQuestion = screen::winQuestion;
     const struct {
         const char* steps;
+        const char* question;
         WindowSize window;
         std::string shown; // "" for the pass
     } cases[] = {
-        {"1", {56, 14}, ""},
-        {"1", {55, 14}, "small\nneed 56x14\nhave 55x14"},
-        {"1", {56, 13}, "small\nneed 56x14\nhave 56x13"},
-        {"1", {51, 12}, "small\nneed 56x14\nhave 51x12"}, // the board alone would fit
-        {"1234567", {56, 14}, ""},
-        {"12345678", {56, 14}, "small\nneed 57x14\nhave 56x14"},
-        {"12345678", {57, 14}, ""},
+        {"1", atAKeyWait, {51, 12}, ""},
+        {"1", atAKeyWait, {50, 12}, "small\nneed 51x12\nhave 50x12"},
+        {"1", atAKeyWait, {51, 11}, "small\nneed 51x12\nhave 51x11"},
+        {"100", atAKeyWait, {51, 12}, "small\nneed 52x12\nhave 51x12"},
+        {"100", atAKeyWait, {52, 12}, ""},
+        {"1", atTheQuestion, {56, 14}, ""},
+        {"1", atTheQuestion, {55, 14}, "small\nneed 56x14\nhave 55x14"},
+        {"1", atTheQuestion, {56, 13}, "small\nneed 56x14\nhave 56x13"},
+        {"1", atTheQuestion, {51, 12}, "small\nneed 56x14\nhave 51x12"}, // the board alone would fit
+        {"1234567", atTheQuestion, {56, 14}, ""},
+        {"12345678", atTheQuestion, {56, 14}, "small\nneed 57x14\nhave 56x14"},
+        {"12345678", atTheQuestion, {57, 14}, ""},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("step:") + c.steps + " in " + std::to_string(c.window.columns) + "x" +
-                     std::to_string(c.window.rows));
+        SCOPED_TRACE(std::string("step:") + c.steps + (c.question ? " at the question" : " at a key wait") + " in " +
+                     std::to_string(c.window.columns) + "x" + std::to_string(c.window.rows));
         const std::string pass = winningPass(c.steps);
         ASSERT_FALSE(pass.empty());
         kept.setWindow(c.window);
-        kept.keep(pass.data(), pass.size(), screen::winQuestion);
-        EXPECT_EQ(shown(), c.shown.empty() ? pass : c.shown);
-    }
-}
-
-// The same pass with no question under it, as at a key wait: the board and
-// the key help alone, 51 columns and 12 rows, a column more for each digit
-// of the counter past two.
-TEST_F(KeptPassTest, APassWithNoQuestionUnderItNeedsTheBoardAndTheHelpAlone)
-{
-    const struct {
-        const char* steps;
-        WindowSize window;
-        std::string shown; // "" for the pass
-    } cases[] = {
-        {"1", {51, 12}, ""},
-        {"1", {50, 12}, "small\nneed 51x12\nhave 50x12"},
-        {"1", {51, 11}, "small\nneed 51x12\nhave 51x11"},
-        {"100", {51, 12}, "small\nneed 52x12\nhave 51x12"},
-        {"100", {52, 12}, ""},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string("step:") + c.steps + " in " + std::to_string(c.window.columns) + "x" +
-                     std::to_string(c.window.rows));
-        const std::string pass = winningPass(c.steps);
-        ASSERT_FALSE(pass.empty());
-        kept.setWindow(c.window);
-        keep(pass);
+        if (c.question != nullptr)
+            kept.keep(pass.data(), pass.size(), c.question);
+        else
+            keep(pass);
         EXPECT_EQ(shown(), c.shown.empty() ? pass : c.shown);
     }
 }
