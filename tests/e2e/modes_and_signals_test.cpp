@@ -141,8 +141,12 @@ TEST_F(Game, CtrlZAtTheWinQuestionStopsTheGame)
     ASSERT_TRUE(waitForProcessState(game, 'T'));
     EXPECT_TRUE(shell.waitFor(std::string(shown::winQuestion) + "y^Z", question));
     EXPECT_EQ(shell.terminalMode().c_lflag, own.c_lflag) << "the shell's mode while stopped";
+    const std::size_t resumed = shell.size();
     shell.send("fg\r");
     ASSERT_TRUE(waitUntilReadingALine(shell, game)) << "back at the line, its mode taken back";
+    shell.drain(50);
+    EXPECT_EQ(shell.screen().substr(resumed), "fg\n" + knownDealGame(TAVRELIN_SCRIPTED_BINARY) + "\n")
+        << "the shell's words alone: the game writes nothing";
     shell.send("n\r\r");
     EXPECT_TRUE(shell.waitFor("$ ", shell.screen().rfind("fg"))) << "the run ended after the answer";
 }
