@@ -1,11 +1,13 @@
 // The game's text for a terminal: the system's conversion decides what each GBK
-// character is; this file frames the double-byte characters and fits them.
+// character is (the game's own table where it cannot); this file frames the
+// double-byte characters and fits them.
 #include "terminal_text.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "box_drawing.h"
+#include "stored_gbk.h"
 #include "utf8.h"
 
 namespace {
@@ -42,8 +44,8 @@ bool hasArmToTheRight(char32_t c)
 
 } // namespace
 
-TerminalText::TerminalText(TerminalEncoding encoding)
-    : known_(std::make_unique<char32_t[]>(pairCount)), shown_(std::make_unique<Shown[]>(shownCount)),
+TerminalText::TerminalText(TerminalEncoding encoding, GbkLookup lookUp)
+    : known_(std::make_unique<char32_t[]>(pairCount)), shown_(std::make_unique<Shown[]>(shownCount)), lookUp_(lookUp),
       encoding_(encoding)
 {}
 
@@ -59,8 +61,11 @@ void TerminalText::setWidth(AmbiguousWidth width)
 char32_t TerminalText::codePointOf(unsigned char lead, unsigned char trail)
 {
     char32_t& known = known_[pairIndex(lead, trail)];
-    if (known == notAskedYet)
-        known = lookUpGbkCharacter(lead, trail);
+    if (known == notAskedYet) {
+        known = lookUp_(lead, trail);
+        if (known == notGbk)
+            known = storedGbkCharacter(lead, trail); // the game's own, where the system cannot say
+    }
     return known;
 }
 

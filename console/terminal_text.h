@@ -12,12 +12,23 @@ enum class AmbiguousWidth { narrow, wide };
 // What the terminal reads: UTF-8, or GBK as the game stores it.
 enum class TerminalEncoding { utf8, gbk };
 
+inline constexpr char32_t notGbk = 0xFFFFFFFF;
+
+// What the system's own conversion (iconv, or the Windows code page 936)
+// says a double-byte GBK character is; notGbk when it is none. Each platform
+// has one implementation, in a file of its own.
+char32_t lookUpGbkCharacter(unsigned char lead, unsigned char trail);
+using GbkLookup = char32_t (*)(unsigned char lead, unsigned char trail);
+
 // A stream converter: text may arrive in any pieces, a double-byte character
 // split across two of them included. On a narrow terminal every box-drawing
 // character gets a filler column and the numerals become ASCII digits, so a
 // grid keeps the columns it has on a GBK console, where every such character
 // is two columns wide. Toward UTF-8, bytes that are not GBK become U+FFFD and
-// the text after them goes on; toward GBK they pass as they are.
+// the text after them goes on; toward GBK they pass as they are. Where the
+// system cannot say what one of the game's own characters is (its converter
+// could not be opened, or it lacks the character), the game's table says it
+// (stored_gbk.h): the game's texts never show as U+FFFD.
 //
 // A blank filler (after a character with no line on to its right: │ ┐ ┤ ┘)
 // is left out where the line ends right after the character, at a line feed,
@@ -29,7 +40,8 @@ enum class TerminalEncoding { utf8, gbk };
 // there: however the text is cut, it comes out the same.
 class TerminalText {
 public:
-    explicit TerminalText(TerminalEncoding encoding = TerminalEncoding::utf8);
+    // `lookUp` asks the system what a character is; tests hand in others.
+    explicit TerminalText(TerminalEncoding encoding = TerminalEncoding::utf8, GbkLookup lookUp = lookUpGbkCharacter);
     TerminalText(const TerminalText&) = delete;
     TerminalText& operator=(const TerminalText&) = delete;
 
@@ -105,16 +117,10 @@ private:
     // and what the terminal gets for it at the current width.
     std::unique_ptr<char32_t[]> known_;
     std::unique_ptr<Shown[]> shown_;
+    GbkLookup lookUp_;
     TerminalEncoding encoding_;
     AmbiguousWidth width_ = AmbiguousWidth::narrow;
     int heldLead_ = -1;
     Waiting waiting_ = Waiting::nothing;
     bool crLf_ = false;
 };
-
-inline constexpr char32_t notGbk = 0xFFFFFFFF;
-
-// What the system's own conversion (iconv, or the Windows code page 936)
-// says a double-byte GBK character is; notGbk when it is none. Each platform
-// has one implementation, in a file of its own.
-char32_t lookUpGbkCharacter(unsigned char lead, unsigned char trail);

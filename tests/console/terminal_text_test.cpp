@@ -1,14 +1,18 @@
 // The output converter: the game's characters, both widths, pieces and bad bytes.
+#include <cstdio>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "console/stored_gbk.h"
 #include "console/terminal_text.h"
 #include "model/board.h"
 #include "support/columns.h"
 #include "support/gbk_text.h"
+#include "support/stored_texts.h"
 
 namespace {
 
@@ -86,12 +90,75 @@ TEST(TerminalText, PairsTheSystemDoesNotKnowBecomeReplacements)
     for (int lead = 0x81; lead <= 0xFE && unknown.empty(); ++lead)
         for (int trail = 0x40; trail <= 0xFE && unknown.empty(); ++trail)
             if (trail != 0x7F &&
-                lookUpGbkCharacter(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)) == notGbk)
+                lookUpGbkCharacter(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)) == notGbk &&
+                storedGbkCharacter(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)) == notGbk)
                 unknown = {static_cast<char>(lead), static_cast<char>(trail)};
     if (unknown.empty())
         GTEST_SKIP() << "this system names every well-formed pair";
     EXPECT_EQ(gbkToUtf8(unknown + "ok", AmbiguousWidth::wide), "\uFFFDok");
     EXPECT_EQ(gbkToUtf8(unknown + "\xA1\xA1", AmbiguousWidth::narrow), "\uFFFD\u3000");
+}
+
+std::string hexOf(unsigned char lead, unsigned char trail)
+{
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%02X%02X", lead, trail);
+    return hex;
+}
+
+// The game's own table beside the system's conversion (iconv's GBK to UTF-8,
+// code page 936 on Windows): every character of every stored text is in it,
+// as the system converts it, and it holds nothing else, in order of the codes.
+TEST(StoredGbk, HoldsEveryStoredCharacterAsTheSystemConvertsIt)
+{
+    std::set<unsigned> used;
+    for (const std::string& text : storedTexts()) {
+        for (const auto& [lead, trail] : doubleByteCharacters(text)) {
+            SCOPED_TRACE(hexOf(lead, trail));
+            EXPECT_NE(storedGbkCharacter(lead, trail), notGbk);
+            EXPECT_EQ(storedGbkCharacter(lead, trail), lookUpGbkCharacter(lead, trail));
+            used.insert(static_cast<unsigned>(lead << 8 | trail));
+        }
+    }
+    ASSERT_EQ(storedGbkCharacterCount, used.size());
+    std::size_t k = 0;
+    for (const unsigned gbk : used)
+        EXPECT_EQ(storedGbkCharacters[k++].gbk, gbk);
+}
+
+char32_t noConverter(unsigned char, unsigned char) { return notGbk; } // iconv_open failed
+char32_t withoutTheStroke(unsigned char lead, unsigned char trail)
+{
+    return lead == 0xA9 && trail == 0xA6 ? notGbk : lookUpGbkCharacter(lead, trail);
+}
+
+// Where the system's conversion cannot be had, or lacks a character, the
+// game's texts read as they do with it; other bytes still show as U+FFFD.
+TEST(TerminalText, TheGamesTextsStayReadableWhereTheSystemCannotConvertThem)
+{
+    const struct {
+        const char* name;
+        GbkLookup lookUp;
+    } systems[] = {{"no converter", noConverter}, {"no vertical stroke", withoutTheStroke}};
+    for (const auto& system : systems) {
+        for (const AmbiguousWidth width : {AmbiguousWidth::narrow, AmbiguousWidth::wide}) {
+            TerminalText converter(TerminalEncoding::utf8, system.lookUp);
+            converter.setWidth(width);
+            for (const std::string& text : storedTexts()) {
+                SCOPED_TRACE(std::string(system.name) + ": " + gbkToUtf8(text, width));
+                converter.reset();
+                std::string out;
+                converter.convert(text.data(), text.size(), out);
+                converter.finish(out);
+                EXPECT_EQ(out, gbkToUtf8(text, width));
+                EXPECT_EQ(out.find("\uFFFD"), std::string::npos);
+            }
+        }
+    }
+    TerminalText converter(TerminalEncoding::utf8, noConverter);
+    std::string out;
+    converter.convert("\xB0\xB0ok", 4, out); // 鞍, which no text of the game has
+    EXPECT_EQ(out, "\uFFFDok");
 }
 
 TEST(TerminalText, TheBoardKeepsItsColumnsOnEitherTerminal)

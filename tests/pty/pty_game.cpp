@@ -81,6 +81,15 @@ PtyGame::PtyGame(const Options& options)
         }
         for (int fd : options.closed)
             ::close(fd);
+        if (options.openFilesLimit > 0) {
+            // Only the standard three open, so that the limit leaves the program
+            // the same room whatever ran the test (ctest leaves one of its own open).
+            ::close_range(3, ~0U, 0);
+            rlimit files{};
+            ::getrlimit(RLIMIT_NOFILE, &files);
+            files.rlim_cur = static_cast<rlim_t>(options.openFilesLimit);
+            ::setrlimit(RLIMIT_NOFILE, &files);
+        }
         if (options.nonBlocking)
             ::fcntl(STDIN_FILENO, F_SETFL, ::fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
         ::signal(SIGPIPE, SIG_DFL);
