@@ -82,9 +82,11 @@ PtyGame::PtyGame(const Options& options)
         for (int fd : options.closed)
             ::close(fd);
         if (options.openFilesLimit > 0) {
-            // Only the standard three open, so that the limit leaves the program
-            // the same room whatever ran the test (ctest leaves one of its own open).
-            ::close_range(3, ~0U, 0);
+            // None open under the limit but the standard three, so that it leaves
+            // the program the same room whatever ran the test (ctest leaves one of
+            // its own open); descriptors past the limit take none of that room.
+            for (int fd = 3; fd < options.openFilesLimit; ++fd)
+                ::close(fd);
             rlimit files{};
             ::getrlimit(RLIMIT_NOFILE, &files);
             files.rlim_cur = static_cast<rlim_t>(options.openFilesLimit);

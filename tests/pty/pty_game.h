@@ -24,7 +24,7 @@ public:
         // files raised as far as it goes. 0: as the test's own are.
         int firstFreeDescriptor = 0;
         // The limit on open files, as `ulimit -n` sets it, with no descriptor
-        // open past the standard three; 0: as the test's.
+        // under it open but the standard three; 0: as the test's.
         int openFilesLimit = 0;
         std::vector<int> closed; // standard descriptors closed before the start
         // The terminal's open file, standard input and output both, left
