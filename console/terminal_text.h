@@ -127,8 +127,9 @@ private:
     char* settleWaiting(const unsigned char* next, const unsigned char* end, char* at);
     char* writeStray(unsigned char byte, char* at) const;
 
-    // What the system said of each double-byte character, asked once each,
-    // and what the terminal gets for it at the current width.
+    // What the system (or, where it could not say, the game's table) said of
+    // each double-byte character, asked once each, and what the terminal gets
+    // for it at the current width.
     std::unique_ptr<char32_t[]> known_;
     std::unique_ptr<Shown[]> shown_;
     // What the first lines of the last pieces became, one by place.
