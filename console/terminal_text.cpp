@@ -1,11 +1,13 @@
 // The game's text for a terminal: the system's conversion decides what each GBK
-// character is; this file frames the double-byte characters and fits them.
+// character is (the game's own table where it cannot); this file frames the
+// double-byte characters and fits them.
 #include "terminal_text.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "box_drawing.h"
+#include "stored_gbk.h"
 #include "utf8.h"
 
 namespace {
@@ -42,10 +44,31 @@ bool hasArmToTheRight(char32_t c)
 
 } // namespace
 
-TerminalText::TerminalText(TerminalEncoding encoding)
+// One line as it came, and what it became: a line that began and ended with
+// nothing waiting (no lead byte held, no blank filler held back), so that
+// the same bytes become the same again, whatever comes before or after them.
+// Lines up to `room` bytes are kept.
+struct TerminalText::KeptLine {
+    static constexpr std::size_t room = 128;
+    std::size_t size = 0; // 0: none kept
+    std::size_t convertedSize = 0;
+    bool endsInLineFeed = false; // else the piece ended it
+    char bytes[room];
+    char converted[TerminalText::room(room)];
+};
+
+namespace {
+// A pass is twelve lines: the clear with the board's top, eight more of the
+// board, an empty one, the key help and the input indent.
+constexpr std::size_t keptLines = 16;
+} // namespace
+
+TerminalText::TerminalText(TerminalEncoding encoding, GbkLookup lookUp)
     : known_(std::make_unique<char32_t[]>(pairCount)), shown_(std::make_unique<Shown[]>(shownCount)),
-      encoding_(encoding)
+      lines_(std::make_unique<KeptLine[]>(keptLines)), lookUp_(lookUp), encoding_(encoding)
 {}
+
+TerminalText::~TerminalText() = default;
 
 void TerminalText::setWidth(AmbiguousWidth width)
 {
@@ -54,13 +77,36 @@ void TerminalText::setWidth(AmbiguousWidth width)
     width_ = width;
     for (std::size_t k = 0; k < shownCount; ++k)
         shown_[k] = Shown{}; // fitted anew for the new width as they come
+    forgetLines();
+}
+
+void TerminalText::endLinesWithCrLf(bool on)
+{
+    if (on != crLf_)
+        forgetLines();
+    crLf_ = on;
+}
+
+void TerminalText::keepLines(bool on)
+{
+    keepLines_ = on;
+    forgetLines();
+}
+
+void TerminalText::forgetLines()
+{
+    for (std::size_t k = 0; k < keptLines; ++k)
+        lines_[k].size = 0;
 }
 
 char32_t TerminalText::codePointOf(unsigned char lead, unsigned char trail)
 {
     char32_t& known = known_[pairIndex(lead, trail)];
-    if (known == notAskedYet)
-        known = lookUpGbkCharacter(lead, trail);
+    if (known == notAskedYet) {
+        known = lookUp_(lead, trail);
+        if (known == notGbk)
+            known = storedGbkCharacter(lead, trail); // the game's own, where the system cannot say
+    }
     return known;
 }
 
@@ -218,6 +264,59 @@ char* TerminalText::convert(const char* data, std::size_t size, char* at)
     } else if (waiting_ != Waiting::nothing) {
         at = settleWaiting(bytes, end, at);
     }
+    // The piece a line at a time, each line feed ending one: what follows a
+    // line feed never changes what the text before it becomes.
+    const unsigned char* next = bytes + i;
+    for (std::size_t place = 0; next < end; ++place) {
+        const bool keepable = keepLines_ && place < keptLines && heldLead_ < 0 && waiting_ == Waiting::nothing;
+        if (keepable) {
+            // The line kept in this place, where the piece holds its bytes
+            // again: as a kept line is a whole line, the piece's line ends
+            // where it does.
+            const KeptLine& kept = lines_[place];
+            const auto left = static_cast<std::size_t>(end - next);
+            if (kept.size != 0 && kept.size <= left && (kept.endsInLineFeed || kept.size == left) &&
+                std::memcmp(kept.bytes, next, kept.size) == 0) {
+                std::memcpy(at, kept.converted, kept.convertedSize);
+                at += kept.convertedSize;
+                next += kept.size;
+                continue;
+            }
+        }
+        const auto* lineFeed =
+            static_cast<const unsigned char*>(std::memchr(next, '\n', static_cast<std::size_t>(end - next)));
+        const unsigned char* const lineEnd = lineFeed == nullptr ? end : lineFeed + 1;
+        char* const from = at;
+        at = convertBytes(next, lineEnd, at);
+        if (keepable)
+            keepLine(lines_[place], next, lineEnd, from, at);
+        next = lineEnd;
+    }
+    if (waiting_ == Waiting::blankAndCr)
+        --at; // the piece's last byte, a CR after a blank filler: it waits with the blank
+    return at;
+}
+
+// What a line that began with nothing waiting became, kept where it ended
+// with nothing waiting too: then the same bytes become the same again.
+void TerminalText::keepLine(KeptLine& kept, const unsigned char* next, const unsigned char* end, const char* from,
+                            const char* at) const
+{
+    const auto size = static_cast<std::size_t>(end - next);
+    if (size > KeptLine::room || heldLead_ >= 0 || waiting_ != Waiting::nothing) {
+        kept.size = 0;
+        return;
+    }
+    kept.size = size;
+    kept.endsInLineFeed = end[-1] == '\n';
+    kept.convertedSize = static_cast<std::size_t>(at - from);
+    std::memcpy(kept.bytes, next, size);
+    std::memcpy(kept.converted, from, kept.convertedSize);
+}
+
+// The bytes from `next` up to `end`, one by one.
+char* TerminalText::convertBytes(const unsigned char* next, const unsigned char* end, char* at)
+{
     // Most of a pass's bytes go through this loop: ASCII bytes one by one,
     // and each character worked out already at this width in one eight-byte
     // copy, the size bytes included: they land past the end of the character,
@@ -227,15 +326,9 @@ char* TerminalText::convert(const char* data, std::size_t size, char* at)
     static_assert(sizeof(Shown) == 8, "room() leaves eight bytes for the copy");
     const Shown* const shown = shown_.get();
     const bool crLf = crLf_;
-    const unsigned char* next = bytes + i;
     while (next < end) {
         const unsigned char byte = *next;
-        if (byte >= 0x20 && byte < 0x80) {
-            *at++ = static_cast<char>(byte);
-            ++next;
-            continue;
-        }
-        if (byte < 0x20) {
+        if (byte < 0x80) {
             if (byte == '\n' && crLf)
                 *at++ = '\r';
             *at++ = static_cast<char>(byte);
@@ -263,8 +356,6 @@ char* TerminalText::convert(const char* data, std::size_t size, char* at)
         next = progress.next;
         at = progress.at;
     }
-    if (waiting_ == Waiting::blankAndCr)
-        --at; // the piece's last byte, a CR after a blank filler: it waits with the blank
     return at;
 }
 

@@ -12,12 +12,23 @@ enum class AmbiguousWidth { narrow, wide };
 // What the terminal reads: UTF-8, or GBK as the game stores it.
 enum class TerminalEncoding { utf8, gbk };
 
+inline constexpr char32_t notGbk = 0xFFFFFFFF;
+
+// What the system's own conversion (iconv, or the Windows code page 936)
+// says a double-byte GBK character is; notGbk when it is none. Each platform
+// has one implementation, in a file of its own.
+char32_t lookUpGbkCharacter(unsigned char lead, unsigned char trail);
+using GbkLookup = char32_t (*)(unsigned char lead, unsigned char trail);
+
 // A stream converter: text may arrive in any pieces, a double-byte character
 // split across two of them included. On a narrow terminal every box-drawing
 // character gets a filler column and the numerals become ASCII digits, so a
 // grid keeps the columns it has on a GBK console, where every such character
 // is two columns wide. Toward UTF-8, bytes that are not GBK become U+FFFD and
-// the text after them goes on; toward GBK they pass as they are.
+// the text after them goes on; toward GBK they pass as they are. Where the
+// system cannot say what one of the game's own characters is (its converter
+// could not be opened, or it lacks the character), the game's table says it
+// (stored_gbk.h): the game's texts never show as U+FFFD.
 //
 // A blank filler (after a character with no line on to its right: │ ┐ ┤ ┘)
 // is left out where the line ends right after the character, at a line feed,
@@ -29,14 +40,24 @@ enum class TerminalEncoding { utf8, gbk };
 // there: however the text is cut, it comes out the same.
 class TerminalText {
 public:
-    explicit TerminalText(TerminalEncoding encoding = TerminalEncoding::utf8);
+    // `lookUp` asks the system what a character is; tests hand in others.
+    explicit TerminalText(TerminalEncoding encoding = TerminalEncoding::utf8, GbkLookup lookUp = lookUpGbkCharacter);
+    ~TerminalText();
     TerminalText(const TerminalText&) = delete;
     TerminalText& operator=(const TerminalText&) = delete;
 
+    // A new width forgets the lines kept (below): they are converted anew.
     void setWidth(AmbiguousWidth width);
     // While on, every line feed goes out as CR LF, for a terminal whose own
-    // output processing is told to leave line feeds alone.
-    void endLinesWithCrLf(bool on) { crLf_ = on; }
+    // output processing is told to leave line feeds alone. A change forgets
+    // the lines kept.
+    void endLinesWithCrLf(bool on);
+    // While on (as it is from the start), the converter keeps what each of
+    // the first lines of a piece became, by its place in the piece, and
+    // copies that where the same place holds the same bytes again: a pass
+    // is the same lines but for the tiles that moved and the step counter.
+    // Off, every line is converted; either way the text comes out the same.
+    void keepLines(bool on);
 
     // Appends what the terminal gets for a piece of GBK text to `out`. A lead
     // byte at the end of the piece waits for the next one.
@@ -52,8 +73,8 @@ public:
     // still waiting is left out, as at a line end (and a CR after it goes out).
     void finish(std::string& out);
     // Starts a new text, as a converter just made would: what the last one
-    // left waiting is dropped. The width stays, and so does what each
-    // character was worked out to be, which no text changes.
+    // left waiting is dropped. The width stays, and so do the lines kept and
+    // what each character was worked out to be, which no text changes.
     void reset();
 
 private:
@@ -97,24 +118,27 @@ private:
         char* at;
     };
     Progress writeBytesAt(const unsigned char* next, const unsigned char* end, char* at);
+    struct KeptLine;
+    void keepLine(KeptLine& kept, const unsigned char* next, const unsigned char* end, const char* from,
+                  const char* at) const;
+    char* convertBytes(const unsigned char* next, const unsigned char* end, char* at);
+    void forgetLines();
     char* blankUnlessLineEnds(const unsigned char* next, const unsigned char* end, char* at);
     char* settleWaiting(const unsigned char* next, const unsigned char* end, char* at);
     char* writeStray(unsigned char byte, char* at) const;
 
-    // What the system said of each double-byte character, asked once each,
-    // and what the terminal gets for it at the current width.
+    // What the system (or, where it could not say, the game's table) said of
+    // each double-byte character, asked once each, and what the terminal gets
+    // for it at the current width.
     std::unique_ptr<char32_t[]> known_;
     std::unique_ptr<Shown[]> shown_;
+    // What the first lines of the last pieces became, one by place.
+    std::unique_ptr<KeptLine[]> lines_;
+    bool keepLines_ = true;
+    GbkLookup lookUp_;
     TerminalEncoding encoding_;
     AmbiguousWidth width_ = AmbiguousWidth::narrow;
     int heldLead_ = -1;
     Waiting waiting_ = Waiting::nothing;
     bool crLf_ = false;
 };
-
-inline constexpr char32_t notGbk = 0xFFFFFFFF;
-
-// What the system's own conversion (iconv, or the Windows code page 936)
-// says a double-byte GBK character is; notGbk when it is none. Each platform
-// has one implementation, in a file of its own.
-char32_t lookUpGbkCharacter(unsigned char lead, unsigned char trail);

@@ -47,6 +47,11 @@ void Board::deal(unsigned seed)
 void Board::drawExchanges(unsigned seed)
 {
     std::srand(seed);
+    // Four draws an attempt, each a statement of its own, in this order, and
+    // all four even when they name one cell twice: the known-deal games that
+    // the end-to-end tests and the benchmark play (`tavrelin_scripted`) take
+    // their rand from tests/support/scripted_rand.cpp, which hands out row 1,
+    // row 2, column 1, column 2 in turn, four an attempt.
     for (int attempt = 0; attempt < swapAttempts; ++attempt) {
         const int row1 = drawCoordinate();
         const int row2 = drawCoordinate();

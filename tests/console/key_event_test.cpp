@@ -6,22 +6,12 @@
 
 #include "console/key_decoder.h"
 #include "console/key_event.h"
-#include "console/utf8.h"
+#include "support/code_pages.h"
 
 namespace {
 
-// Three code pages, as the console's encoder would give them: UTF-8 (65001),
-// a few characters of GBK (936), and one byte per ASCII character only, as a
-// Western code page has no Chinese.
-std::size_t inUtf8(char32_t c, unsigned char* out)
-{
-    char bytes[4];
-    const auto count = static_cast<std::size_t>(encodeUtf8(c, bytes) - bytes);
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = static_cast<unsigned char>(bytes[i]);
-    return count;
-}
-
+// Three code pages, as the console's encoder would give them: UTF-8 (65001)
+// and ASCII only (support/code_pages.h), and a few characters of GBK (936).
 std::size_t inGbk(char32_t c, unsigned char* out)
 {
     if (c < 0x80) {
@@ -37,14 +27,6 @@ std::size_t inGbk(char32_t c, unsigned char* out)
         return 2;
     }
     return 0;
-}
-
-std::size_t inAscii(char32_t c, unsigned char* out)
-{
-    if (c >= 0x80)
-        return 0;
-    out[0] = static_cast<unsigned char>(c);
-    return 1;
 }
 
 constexpr unsigned long leftCtrl = keyState::leftCtrl, leftAlt = keyState::leftAlt, shift = keyState::shift;

@@ -1,14 +1,19 @@
 // The output converter: the game's characters, both widths, pieces and bad bytes.
+#include <cstdio>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "console/stored_gbk.h"
 #include "console/terminal_text.h"
+#include "display/screen_texts.h"
 #include "model/board.h"
 #include "support/columns.h"
 #include "support/gbk_text.h"
+#include "support/stored_texts.h"
 
 namespace {
 
@@ -86,12 +91,75 @@ TEST(TerminalText, PairsTheSystemDoesNotKnowBecomeReplacements)
     for (int lead = 0x81; lead <= 0xFE && unknown.empty(); ++lead)
         for (int trail = 0x40; trail <= 0xFE && unknown.empty(); ++trail)
             if (trail != 0x7F &&
-                lookUpGbkCharacter(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)) == notGbk)
+                lookUpGbkCharacter(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)) == notGbk &&
+                storedGbkCharacter(static_cast<unsigned char>(lead), static_cast<unsigned char>(trail)) == notGbk)
                 unknown = {static_cast<char>(lead), static_cast<char>(trail)};
     if (unknown.empty())
         GTEST_SKIP() << "this system names every well-formed pair";
     EXPECT_EQ(gbkToUtf8(unknown + "ok", AmbiguousWidth::wide), "\uFFFDok");
     EXPECT_EQ(gbkToUtf8(unknown + "\xA1\xA1", AmbiguousWidth::narrow), "\uFFFD\u3000");
+}
+
+std::string hexOf(unsigned char lead, unsigned char trail)
+{
+    char hex[8];
+    std::snprintf(hex, sizeof hex, "%02X%02X", lead, trail);
+    return hex;
+}
+
+// The game's own table beside the system's conversion (iconv's GBK to UTF-8,
+// code page 936 on Windows): every character of every stored text is in it,
+// as the system converts it, and it holds nothing else, in order of the codes.
+TEST(StoredGbk, HoldsEveryStoredCharacterAsTheSystemConvertsIt)
+{
+    std::set<unsigned> used;
+    for (const std::string& text : storedTexts()) {
+        for (const auto& [lead, trail] : doubleByteCharacters(text)) {
+            SCOPED_TRACE(hexOf(lead, trail));
+            EXPECT_NE(storedGbkCharacter(lead, trail), notGbk);
+            EXPECT_EQ(storedGbkCharacter(lead, trail), lookUpGbkCharacter(lead, trail));
+            used.insert(static_cast<unsigned>(lead << 8 | trail));
+        }
+    }
+    ASSERT_EQ(storedGbkCharacterCount, used.size());
+    std::size_t k = 0;
+    for (const unsigned gbk : used)
+        EXPECT_EQ(storedGbkCharacters[k++].gbk, gbk);
+}
+
+char32_t noConverter(unsigned char, unsigned char) { return notGbk; } // iconv_open failed
+char32_t withoutTheStroke(unsigned char lead, unsigned char trail)
+{
+    return lead == 0xA9 && trail == 0xA6 ? notGbk : lookUpGbkCharacter(lead, trail);
+}
+
+// Where the system's conversion cannot be had, or lacks a character, the
+// game's texts read as they do with it; other bytes still show as U+FFFD.
+TEST(TerminalText, TheGamesTextsStayReadableWhereTheSystemCannotConvertThem)
+{
+    const struct {
+        const char* name;
+        GbkLookup lookUp;
+    } systems[] = {{"no converter", noConverter}, {"no vertical stroke", withoutTheStroke}};
+    for (const auto& system : systems) {
+        for (const AmbiguousWidth width : {AmbiguousWidth::narrow, AmbiguousWidth::wide}) {
+            TerminalText converter(TerminalEncoding::utf8, system.lookUp);
+            converter.setWidth(width);
+            for (const std::string& text : storedTexts()) {
+                SCOPED_TRACE(std::string(system.name) + ": " + gbkToUtf8(text, width));
+                converter.reset();
+                std::string out;
+                converter.convert(text.data(), text.size(), out);
+                converter.finish(out);
+                EXPECT_EQ(out, gbkToUtf8(text, width));
+                EXPECT_EQ(out.find("\uFFFD"), std::string::npos);
+            }
+        }
+    }
+    TerminalText converter(TerminalEncoding::utf8, noConverter);
+    std::string out;
+    converter.convert("\xB0\xB0ok", 4, out); // 鞍, which no text of the game has
+    EXPECT_EQ(out, "\uFFFDok");
 }
 
 TEST(TerminalText, TheBoardKeepsItsColumnsOnEitherTerminal)
@@ -367,5 +435,130 @@ INSTANTIATE_TEST_SUITE_P(Terminals, NarrowBoard,
                                          NarrowBoardCase{"utf8CrLf", TerminalEncoding::utf8, "\r\n"},
                                          NarrowBoardCase{"gbkCrLf", TerminalEncoding::gbk, "\r\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The lines a converter keeps: a pass converted again comes out as it did,
+// and as it does from a converter that keeps none, on every terminal.
+struct KeptLinesCase {
+    const char* name;
+    TerminalEncoding encoding;
+    AmbiguousWidth width;
+    bool crLf;
+};
+
+class KeptLines : public testing::TestWithParam<KeptLinesCase> {
+protected:
+    void SetUp() override
+    {
+        for (TerminalText* converter : {&keeping, &plain}) {
+            converter->setWidth(GetParam().width);
+            converter->endLinesWithCrLf(GetParam().crLf);
+        }
+        plain.keepLines(false);
+    }
+    std::string convertedBy(TerminalText& converter, const std::string& text)
+    {
+        converter.reset();
+        std::string out;
+        converter.convert(text.data(), text.size(), out);
+        converter.finish(out);
+        return out;
+    }
+    TerminalText keeping{GetParam().encoding};
+    TerminalText plain{GetParam().encoding};
+};
+
+TEST_P(KeptLines, EveryStoredCharacterComesOutAsWithoutThem)
+{
+    std::vector<std::string> texts = storedTexts();
+    for (const std::string& text : storedTexts())
+        for (const auto& [lead, trail] : doubleByteCharacters(text))
+            for (const char* after : {"\n", "x\n", ""})
+                texts.push_back(std::string{static_cast<char>(lead), static_cast<char>(trail)} + after);
+    for (const std::string& text : texts) {
+        const std::string expected = convertedBy(plain, text);
+        SCOPED_TRACE(expected);
+        EXPECT_EQ(convertedBy(keeping, text), expected) << "converted first";
+        EXPECT_EQ(convertedBy(keeping, text), expected) << "from the lines kept";
+    }
+}
+
+TEST_P(KeptLines, APassComesOutAsWithoutThemEveryTime)
+{
+    Board board;
+    board.deal(7);
+    for (int pass = 0; pass < 6; ++pass) {
+        std::ostringstream drawn;
+        drawn << "\x1b[H\x1b[2J" << std::flush;
+        board.draw(drawn);
+        drawn << "\n" << screen::keyHelp << "\n" << screen::inputIndent;
+        SCOPED_TRACE("pass " + std::to_string(pass));
+        EXPECT_EQ(convertedBy(keeping, drawn.str()), convertedBy(plain, drawn.str()));
+        board.move(MoveKey(pass % 2 == 0 ? "k" : "j"));
+    }
+}
+
+// A kept line counts only as the whole line it was, and only where nothing
+// waited at either of its ends.
+TEST_P(KeptLines, CountOnlyForTheSameWholeLine)
+{
+    const std::vector<std::vector<std::string>> sequences = {
+        {"ab", "abc\n"},                    // a piece's last bytes, then a longer line
+        {"ab\ncd", "ab\ncd\n"},             // the same, in the second place
+        {"x" + V, "\n", "x" + V + "x\n"},   // a blank filler that waited
+        {"x" + V, "x" + V, "y\n"},          // and the same piece again
+        {"x\xB0", "\xB0\n", "x\xB0\xB0\n"}, // a lead byte that waited
+        {"x\xB0", "x\xB0", "\xB0\n"},       // and the same piece again
+        {V + "\r", "x\n", V + "\rx\n"},     // a CR after a blank filler
+    };
+    for (const auto& pieces : sequences) {
+        for (const std::string& piece : pieces) {
+            SCOPED_TRACE(testing::PrintToString(piece));
+            std::string kept, converted;
+            keeping.convert(piece.data(), piece.size(), kept);
+            plain.convert(piece.data(), piece.size(), converted);
+            EXPECT_EQ(kept, converted);
+        }
+        std::string kept, converted;
+        keeping.finish(kept);
+        plain.finish(converted);
+        EXPECT_EQ(kept, converted);
+    }
+}
+
+// A new width, or CR LF switched, converts every line anew.
+TEST(KeptLines, ANewWidthOrLineEndConvertsThemAnew)
+{
+    Board board;
+    std::ostringstream drawn;
+    board.draw(drawn);
+    const std::string text = drawn.str() + screen::keyHelp;
+    const auto converted = [&](TerminalText& converter) {
+        converter.reset();
+        std::string out;
+        converter.convert(text.data(), text.size(), out);
+        converter.finish(out);
+        return out;
+    };
+    TerminalText converter;
+    const std::string narrow = converted(converter);
+    EXPECT_EQ(narrow, gbkToUtf8(text, AmbiguousWidth::narrow));
+    converter.setWidth(AmbiguousWidth::wide);
+    EXPECT_EQ(converted(converter), gbkToUtf8(text, AmbiguousWidth::wide));
+    converter.setWidth(AmbiguousWidth::narrow);
+    EXPECT_EQ(converted(converter), narrow);
+    converter.endLinesWithCrLf(true);
+    EXPECT_EQ(converted(converter), withCrLf(narrow));
+    converter.endLinesWithCrLf(false);
+    EXPECT_EQ(converted(converter), narrow);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Terminals, KeptLines,
+    testing::Values(KeptLinesCase{"narrowUtf8", TerminalEncoding::utf8, AmbiguousWidth::narrow, false},
+                    KeptLinesCase{"wideUtf8", TerminalEncoding::utf8, AmbiguousWidth::wide, false},
+                    KeptLinesCase{"narrowUtf8CrLf", TerminalEncoding::utf8, AmbiguousWidth::narrow, true},
+                    KeptLinesCase{"narrowGbk", TerminalEncoding::gbk, AmbiguousWidth::narrow, false},
+                    KeptLinesCase{"narrowGbkCrLf", TerminalEncoding::gbk, AmbiguousWidth::narrow, true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

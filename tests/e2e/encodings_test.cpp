@@ -289,4 +289,32 @@ TEST(LateWidthAnswer, WithTheWinningKeyIsNotTypedIntoTheQuestion)
     EXPECT_NE(game.screen().find("⒖", mark), std::string::npos) << "the next board is drawn wide";
 }
 
+// A run short of descriptors may find no room for iconv's converter (at
+// ulimit -n 6 the terminal takes descriptor 3 and the redraw pipe 4 and 5,
+// and iconv cannot open its modules): the game's own table converts its
+// texts then, and they read as they do through iconv.
+class FewDescriptors : public testing::TestWithParam<int> {};
+
+TEST_P(FewDescriptors, TheTextsStayReadable)
+{
+    PtyGame::Options options = scripted("C.UTF-8");
+    options.openFilesLimit = GetParam();
+    PtyGame game(options);
+    ASSERT_TRUE(game.waitFor(gbkToUtf8(shown::startPrompt, AmbiguousWidth::narrow))) << game.screen();
+    game.send("\r");
+    ASSERT_TRUE(game.waitFor(cursorQuestion));
+    game.send("\x1b[1;2R");
+    const std::size_t asked = game.screen().find(cursorQuestion);
+    ASSERT_TRUE(game.waitFor(gbkToUtf8(shown::inputIndent, AmbiguousWidth::narrow), asked)) << game.screen();
+    EXPECT_NE(game.screen().find(gbkToUtf8(shown::keyHelp, AmbiguousWidth::narrow), asked), std::string::npos);
+    game.send("j");
+    ASSERT_TRUE(game.waitFor(gbkToUtf8(shown::winQuestion, AmbiguousWidth::narrow), asked));
+    game.send("n\r\r");
+    EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+    EXPECT_EQ(game.screen().find("\uFFFD"), std::string::npos) << game.screen();
+}
+
+INSTANTIATE_TEST_SUITE_P(Limits, FewDescriptors, testing::Values(4, 5, 6, 7, 8),
+                         [](const auto& info) { return "OpenFiles" + std::to_string(info.param); });
+
 } // namespace

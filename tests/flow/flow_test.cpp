@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "console/key_decoder.h"
 #include "display/screen_texts.h"
 #include "fake_console.h"
 #include "flow/game.h"
@@ -90,6 +91,26 @@ TEST_F(Flow, EveryKeyMakesOnePassAndTheWinningMoveIsDrawnWithoutAKey)
     EXPECT_EQ(lastCalls, (std::vector<std::string>{"key", "clear", "shown", "line"}));
     EXPECT_EQ(fakeConsole::questionUnderPass, screen::winQuestion)
         << "the pass is fitted for the question written under it";
+}
+
+// Every code is turned into a one-byte text for the move: a special key's
+// own code, read after its prefix, must never be i, j, k or l.
+TEST_F(Flow, NoSpecialKeySlidesATile)
+{
+    dealNextAs(oneFromSolved);
+    using namespace keycode;
+    const int extended[] = {up, down, left, right, home, end, pageUp, pageDown, insert, del, f11, f12};
+    fakeConsole::keys.clear();
+    for (const int code : extended)
+        fakeConsole::keys.insert(fakeConsole::keys.end(), {prefixExtended, code});
+    for (int code = f1; code < f1 + 10; ++code)
+        fakeConsole::keys.insert(fakeConsole::keys.end(), {prefixFunction, code});
+    fakeConsole::keys.insert(fakeConsole::keys.end(), {prefixFunction, unnamed, 'j'});
+    typeIn("n\n");
+    const CoutCapture screen;
+    EXPECT_FALSE(playOneGame());
+    EXPECT_EQ(gameBoard.stepCount(), 1) << "only the j slid a tile";
+    EXPECT_EQ(screen.text().find(screen::offBoardMessage), std::string::npos);
 }
 
 TEST_F(Flow, OffBoardMessageFollowsTheIndent)

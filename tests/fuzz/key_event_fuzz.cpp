@@ -14,7 +14,7 @@
 #include <cstdlib>
 
 #include "console/key_event.h"
-#include "console/utf8.h"
+#include "support/code_pages.h"
 
 namespace {
 
@@ -22,23 +22,6 @@ void check(bool condition)
 {
     if (!condition)
         std::abort();
-}
-
-std::size_t inUtf8(char32_t c, unsigned char* out)
-{
-    char bytes[4];
-    const auto count = static_cast<std::size_t>(encodeUtf8(c, bytes) - bytes);
-    for (std::size_t i = 0; i < count; ++i)
-        out[i] = static_cast<unsigned char>(bytes[i]);
-    return count;
-}
-
-std::size_t inAscii(char32_t c, unsigned char* out)
-{
-    if (c >= 0x80)
-        return 0;
-    out[0] = static_cast<unsigned char>(c);
-    return 1;
 }
 
 bool isMoveLetter(int code) { return code == 'i' || code == 'k' || code == 'j' || code == 'l'; }

@@ -1,9 +1,10 @@
 // Fuzzes the converter of the game's text for a terminal: any bytes, cut in two anywhere.
 // Properties, for UTF-8 at either terminal width and for GBK on a narrow one:
-// the UTF-8 output is valid, cutting changes nothing, text after bad bytes
-// survives, no line ends in a blank that the text did not end it with (a
-// frame character's filler), at a line feed or at the end of the text, and
-// ending lines with CR LF changes each line feed and nothing else.
+// the UTF-8 output is valid, cutting changes nothing, the lines a converter
+// keeps change nothing, text after bad bytes survives, no line ends in a
+// blank that the text did not end it with (a frame character's filler), at a
+// line feed or at the end of the text, and ending lines with CR LF changes
+// each line feed and nothing else.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -65,21 +66,26 @@ struct Terminal {
     AmbiguousWidth width;
 };
 
-// Three converters per terminal, made once: each holds some 350 KB of tables,
-// and reset() puts it back to a new text's start for every input.
+// Four converters per terminal, made once: each holds some 350 KB of tables,
+// and reset() puts it back to a new text's start for every input. The lines
+// they keep stay from one input to the next, but for the one that keeps none.
 struct Converters {
     explicit Converters(Terminal terminal)
-        : encoding(terminal.encoding), whole(terminal.encoding), pieces(terminal.encoding), crLf(terminal.encoding)
+        : encoding(terminal.encoding), whole(terminal.encoding), pieces(terminal.encoding), crLf(terminal.encoding),
+          plain(terminal.encoding)
     {
         whole.setWidth(terminal.width);
         pieces.setWidth(terminal.width);
         crLf.setWidth(terminal.width);
         crLf.endLinesWithCrLf(true);
+        plain.setWidth(terminal.width);
+        plain.keepLines(false);
     }
     TerminalEncoding encoding;
     TerminalText whole;
     TerminalText pieces;
     TerminalText crLf;
+    TerminalText plain;
 };
 
 // What the converter gives with CR LF on: each line feed as CR LF.
@@ -107,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     // Kept from one input to the next, as the converters are: no allocation
     // per input once they have grown.
-    static std::string input, text, once, twice, alone, crLf, expectedCrLf;
+    static std::string input, text, once, twice, alone, again, plain, crLf, expectedCrLf;
     const std::size_t cut = data[0] % size;
     input.assign(reinterpret_cast<const char*>(data) + 1, size - 1);
     text.assign(input).append("\n#end#");
@@ -130,6 +136,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         c.whole.convert(input.data(), input.size(), alone);
         c.whole.finish(alone);
 
+        // Again, from the lines kept; and by a converter that keeps none.
+        c.whole.reset();
+        again.clear();
+        c.whole.convert(text.data(), text.size(), again);
+        c.whole.finish(again);
+        c.plain.reset();
+        plain.clear();
+        c.plain.convert(text.data(), text.size(), plain);
+        c.plain.finish(plain);
+
         // Cut where the other was, with CR LF.
         c.crLf.reset();
         crLf.clear();
@@ -140,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         if (c.encoding == TerminalEncoding::utf8)
             check(isValidUtf8(once) && isValidUtf8(alone));
-        check(once == twice);
+        check(once == twice && once == again && once == plain);
         check(crLf == expectedCrLf);
         check(once.size() >= 6 && once.compare(once.size() - 6, 6, "\n#end#") == 0);
         check(addsNoBlankAtLineEnds(text, once));

@@ -91,6 +91,17 @@ PtyGame::PtyGame(const Options& options)
         }
         for (int fd : options.closed)
             ::close(fd);
+        if (options.openFilesLimit > 0) {
+            // None open under the limit but the standard three, so that it leaves
+            // the program the same room whatever ran the test (ctest leaves one of
+            // its own open); descriptors past the limit take none of that room.
+            for (int fd = 3; fd < options.openFilesLimit; ++fd)
+                ::close(fd);
+            rlimit files{};
+            ::getrlimit(RLIMIT_NOFILE, &files);
+            files.rlim_cur = static_cast<rlim_t>(options.openFilesLimit);
+            ::setrlimit(RLIMIT_NOFILE, &files);
+        }
         if (options.nonBlocking)
             ::fcntl(STDIN_FILENO, F_SETFL, ::fcntl(STDIN_FILENO, F_GETFL) | O_NONBLOCK);
         ::signal(SIGPIPE, SIG_DFL);

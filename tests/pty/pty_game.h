@@ -23,6 +23,9 @@ public:
         // starts, as a parent that leaves many open would; the limit on open
         // files raised as far as it goes. 0: as the test's own are.
         int firstFreeDescriptor = 0;
+        // The limit on open files, as `ulimit -n` sets it, with no descriptor
+        // under it open but the standard three; 0: as the test's.
+        int openFilesLimit = 0;
         std::vector<int> closed; // standard descriptors closed before the start
         // The terminal's open file, standard input and output both, left
         // non-blocking, as a program that ran before may leave it.
