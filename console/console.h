@@ -1,7 +1,7 @@
 // The console as the game needs it; each platform implements this in a folder of its own.
 #pragma once
 
-#include "console/window_fit.h"
+#include "console/output/window_fit.h"
 
 namespace console {
 

@@ -17,11 +17,11 @@
 #include <termios.h>
 #include <unistd.h>
 
-#include "console/box_drawing.h"
-#include "console/escape_sequences.h"
-#include "console/first_clear.h"
 #include "console/locale_name.h"
-#include "console/screen_buffer.h"
+#include "console/output/box_drawing.h"
+#include "console/output/escape_sequences.h"
+#include "console/output/first_clear.h"
+#include "console/output/screen_buffer.h"
 #include "console/utf8.h"
 #include "fd_wait.h"
 #include "keyboard.h"

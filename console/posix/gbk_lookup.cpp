@@ -1,8 +1,8 @@
 // GBK characters as the C library's iconv knows them.
 #include <iconv.h>
 
+#include "console/output/terminal_text.h"
 #include "console/posix/iconv_input.h"
-#include "console/terminal_text.h"
 #include "console/utf8.h"
 
 char32_t lookUpGbkCharacter(unsigned char lead, unsigned char trail)

@@ -4,9 +4,9 @@
 #include <chrono>
 #include <cstddef>
 
-#include "console/held_bytes.h"
-#include "console/key_decoder.h"
-#include "console/line_editor.h"
+#include "console/input/held_bytes.h"
+#include "console/input/key_decoder.h"
+#include "console/input/line_editor.h"
 
 namespace posixKeyboard {
 

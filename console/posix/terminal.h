@@ -1,7 +1,7 @@
 // The keyboard's terminal and its modes: read once when the run opens, switched with one call each.
 #pragma once
 
-#include "console/line_editor.h"
+#include "console/input/line_editor.h"
 
 namespace posixTerminal {
 

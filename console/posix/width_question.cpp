@@ -1,8 +1,8 @@
 // The width question: the cursor question asked while the first board is drawn, and its answer, now or late.
 #include <chrono>
 
-#include "console/cursor_report.h"
-#include "console/escape_sequences.h"
+#include "console/input/cursor_report.h"
+#include "console/output/escape_sequences.h"
 #include "keyboard.h"
 #include "screen_write.h"
 

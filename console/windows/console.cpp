@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "code_page.h"
-#include "console/box_drawing.h"
-#include "console/first_clear.h"
-#include "console/key_event.h"
-#include "console/screen_buffer.h"
+#include "console/input/key_event.h"
+#include "console/output/box_drawing.h"
+#include "console/output/first_clear.h"
+#include "console/output/screen_buffer.h"
 
 namespace {
 

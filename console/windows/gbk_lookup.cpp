@@ -1,7 +1,7 @@
 // GBK characters as Windows' own code page 936 knows them.
 #include <windows.h>
 
-#include "console/terminal_text.h"
+#include "console/output/terminal_text.h"
 
 char32_t lookUpGbkCharacter(unsigned char lead, unsigned char trail)
 {

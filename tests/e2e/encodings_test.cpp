@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/terminal_text.h"
+#include "console/output/terminal_text.h"
 #include "e2e_support.h"
 #include "pty/pty_game.h"
 #include "support/columns.h"

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/key_decoder.h"
+#include "console/input/key_decoder.h"
 #include "display/screen_texts.h"
 #include "fake_console.h"
 #include "flow/game.h"

@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/cursor_report.h"
+#include "console/input/cursor_report.h"
 
 namespace {
 void check(bool condition)

@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "console/escape_grammar.h"
+#include "console/input/escape_grammar.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "console/key_event.h"
+#include "console/input/key_event.h"
 #include "support/code_pages.h"
 
 namespace {

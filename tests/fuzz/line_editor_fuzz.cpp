@@ -10,7 +10,7 @@
 
 #include <fuzzer/FuzzedDataProvider.h>
 
-#include "console/line_editor.h"
+#include "console/input/line_editor.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "console/terminal_text.h"
+#include "console/output/terminal_text.h"
 #include "console/utf8.h"
 
 namespace {

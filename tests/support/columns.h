@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "console/terminal_text.h"
+#include "console/output/terminal_text.h"
 #include "console/utf8.h"
 
 struct ScreenCharacter {

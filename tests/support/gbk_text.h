@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "console/terminal_text.h"
+#include "console/output/terminal_text.h"
 
 inline std::string gbkToUtf8(const std::string& gbk, AmbiguousWidth width = AmbiguousWidth::wide)
 {

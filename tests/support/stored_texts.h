@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "console/box_drawing.h"
+#include "console/output/box_drawing.h"
 #include "display/screen_texts.h"
 #include "model/board.h"
 #include "model/tile.h"

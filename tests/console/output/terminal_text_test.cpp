@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/stored_gbk.h"
-#include "console/terminal_text.h"
+#include "console/output/stored_gbk.h"
+#include "console/output/terminal_text.h"
 #include "display/screen_texts.h"
 #include "model/board.h"
 #include "support/columns.h"

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/cursor_report.h"
+#include "console/input/cursor_report.h"
 
 namespace {
 

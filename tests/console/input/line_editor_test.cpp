@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/line_editor.h"
+#include "console/input/line_editor.h"
 
 namespace {
 

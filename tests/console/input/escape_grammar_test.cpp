@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/escape_grammar.h"
+#include "console/input/escape_grammar.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
+#include "console/utf8.h"
 #include "cursor_report.h"
-#include "utf8.h"
 
 namespace {
 

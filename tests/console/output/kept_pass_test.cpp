@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/kept_pass.h"
+#include "console/output/kept_pass.h"
 #include "display/screen_texts.h"
 #include "model/board.h"
 

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/key_decoder.h"
+#include "console/input/key_decoder.h"
 
 namespace {
 

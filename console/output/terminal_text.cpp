@@ -7,8 +7,8 @@
 #include <cstring>
 
 #include "box_drawing.h"
+#include "console/utf8.h"
 #include "stored_gbk.h"
-#include "utf8.h"
 
 namespace {
 

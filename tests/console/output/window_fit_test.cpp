@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/window_fit.h"
+#include "console/output/window_fit.h"
 
 namespace {
 

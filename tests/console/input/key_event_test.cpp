@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "console/key_decoder.h"
-#include "console/key_event.h"
+#include "console/input/key_decoder.h"
+#include "console/input/key_event.h"
 #include "support/code_pages.h"
 
 namespace {

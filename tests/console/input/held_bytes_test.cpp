@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/held_bytes.h"
+#include "console/input/held_bytes.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <iostream>
 #include <streambuf>
 
+#include "console/standard_stream.h"
 #include "kept_pass.h"
 #include "screen_writer.h"
-#include "standard_stream.h"
 #include "terminal_text.h"
 #include "window_fit.h"
 

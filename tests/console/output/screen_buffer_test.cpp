@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "console/screen_buffer.h"
+#include "console/output/screen_buffer.h"
 
 namespace {
 
