@@ -111,6 +111,24 @@ TEST_F(Game, WithInputFromAPipeKeysTypedAheadOfTheQuestionStayKeys)
     EXPECT_TRUE(exitedWith(game.waitExit(), 0));
 }
 
+// The keys typed with the winning key are the line's as if typed there: on
+// any kernel (none is asked to take keys back), shown and editable.
+TEST_F(Game, KeysTypedWithTheWinningKeyCanBeEditedAtTheQuestion)
+{
+    PtyGame game(scripted());
+    startGame(game);
+    game.send("jy");
+    ASSERT_TRUE(game.waitFor(std::string(shown::winQuestion) + "y"));
+    const std::size_t question = game.screen().find(shown::winQuestion);
+    ASSERT_TRUE(waitUntilReadingALine(game)) << "the question waits";
+    game.send("\x7fn\r");
+    ASSERT_TRUE(game.waitFor(std::string(shown::winQuestion) + "y\b \bn\n", question));
+    ASSERT_TRUE(waitUntilReadingALine(game)) << "no: the end of the run waits for one more Enter";
+    game.send("\r");
+    EXPECT_TRUE(exitedWith(game.waitExit(), 0));
+    EXPECT_EQ(game.screen().find(shown::nextGamePrompt), std::string::npos);
+}
+
 // A key that comes after the winning key was read, while the question is on
 // its way to the screen: the line gets it as typed, shown and waiting for Enter.
 TEST_F(Game, AKeyTypedWhileTheQuestionIsWrittenGoesToItsLine)
