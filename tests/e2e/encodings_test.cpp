@@ -295,8 +295,25 @@ TEST(LateWidthAnswer, WithTheWinningKeyIsNotTypedIntoTheQuestion)
 // texts then, and they read as they do through iconv.
 class FewDescriptors : public testing::TestWithParam<int> {};
 
+// The sanitizers' runtime needs descriptors of its own: the check of a
+// polymorphic object's type opens a pipe to learn whether memory can be read,
+// and where it cannot it takes the object for a bad one and ends the run. So
+// a game built with them cannot run this short of descriptors; the plain
+// build's suite covers it.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#define TAVRELIN_E2E_SANITIZED 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define TAVRELIN_E2E_SANITIZED 1
+#endif
+
 TEST_P(FewDescriptors, TheTextsStayReadable)
 {
+#if defined(TAVRELIN_E2E_SANITIZED)
+    GTEST_SKIP() << "a game under the sanitizers needs more descriptors than this";
+#endif
     PtyGame::Options options = scripted("C.UTF-8");
     options.openFilesLimit = GetParam();
     PtyGame game(options);
