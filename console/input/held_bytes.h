@@ -24,9 +24,6 @@ public:
     // The oldest byte, taken out; the queue must not be empty.
     unsigned char take() { return bytes_[start_++]; }
 
-    // Drops every byte held, as a terminal drops what was typed on Ctrl+C.
-    void clear() { start_ = end_ = 0; }
-
     // One byte at the back; dropped when the room is full.
     void hold(unsigned char byte);
 

@@ -62,13 +62,35 @@ LineEditor::Outcome LineEditor::feedPlain(unsigned char byte, bool shown)
     // the terminal's own mode it never reaches a line.
     if (byte == r.start || byte == r.stop)
         return Outcome::more;
-    if (r.signals && (byte == r.interrupt || byte == r.quit || byte == r.suspend)) {
+    const bool signalKey =
+        byte == r.interrupt || byte == r.quit || byte == r.suspend || (r.extended && byte == r.delayedSuspend);
+    if (r.signals && signalKey) {
         if (!shown)
             show(byte);
         if (r.flushOnSignal)
             line_.clear();
         value_ = byte == r.interrupt ? interrupt : byte == r.quit ? quit : suspend;
         return Outcome::signal;
+    }
+    if ((r.signals && byte == r.status) || (r.extended && byte == r.discard))
+        return Outcome::more;
+    // Not in lines: each byte is read as it comes, as the terminal's own mode
+    // would give it, translated but not edited.
+    if (!r.canonical) {
+        if (byte == '\r' && r.ignoreCr)
+            return Outcome::more;
+        if (byte == '\r' && r.crToNewline)
+            byte = '\n';
+        else if (byte == '\n' && r.newlineToCr)
+            byte = '\r';
+        line_ += static_cast<char>(byte);
+        if (!shown) {
+            if (byte == '\n' && (r.echo || r.echoNewline))
+                showNewline();
+            else if (byte != '\n')
+                show(byte);
+        }
+        return Outcome::line;
     }
     if (byte == '\r') {
         if (r.ignoreCr)
@@ -163,8 +185,12 @@ std::size_t characterLength(const std::string& line, std::size_t at, LineText te
     const auto lead = static_cast<unsigned char>(line[at]);
     if (lead < 0x80 || text == LineText::bytes)
         return 1;
-    if (text == LineText::gbk)
-        return lead >= 0x81 && lead != 0xFF && at + 1 < line.size() ? 2 : 1;
+    if (text == LineText::gbk) {
+        if (lead == 0xFF || at + 1 >= line.size())
+            return 1;
+        const auto trail = static_cast<unsigned char>(line[at + 1]);
+        return trail >= 0x40 && trail != 0x7F && trail != 0xFF ? 2 : 1;
+    }
     char32_t c = 0;
     const std::size_t length =
         decodeUtf8(reinterpret_cast<const unsigned char*>(line.data()) + at, line.size() - at, c);

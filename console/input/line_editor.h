@@ -16,9 +16,11 @@ struct LineRules {
     int erase = 0x7F, kill = 0x15, wordErase = 0x17, literalNext = 0x16, reprint = 0x12;
     int endOfFile = 0x04, endOfLine = -1, endOfLine2 = -1;
     int interrupt = 0x03, quit = 0x1C, suspend = 0x1A;
-    int start = -1, stop = -1; // flow control, where the mode has it: never part of a line
-    bool signals = true;       // the three signal characters act
-    bool extended = true;      // word erase, literal next and reprint act
+    int start = -1, stop = -1;                          // flow control, where the mode has it: never part of a line
+    int status = -1, discard = -1, delayedSuspend = -1; // where the system has them
+    bool canonical = true; // lines edited and ended by Enter; else each byte is a line of its own
+    bool signals = true;   // the three signal characters act
+    bool extended = true;  // word erase, literal next and reprint act
     bool echo = true;
     bool echoErase = true;     // an erase rubs the character out
     bool echoKill = true;      // a kill ends the shown line...

@@ -243,10 +243,13 @@ void open(const SmallWindowNotice& tooSmall)
     if (c.screenIsKeyboard)
         posixTerminal::leaveLineFeedsToTheGame(); // and the game ends its lines with CR LF
     posixTerminal::installSignalHandlers();
+    // A resume wakes the waits for the keyboard, whatever the screen is: they
+    // take the game's mode back after a stop the game did not see.
+    if (keyboard)
+        posixTerminal::catchRedrawSignals();
     if (c.screenIsKeyboard) {
         // The picture is the game's: it fits it to the window and puts it back.
         c.screen.buffer().fitPasses(tooSmall);
-        posixTerminal::catchRedrawSignals();
         posixKeyboard::keyboard().onRedraw(redrawPass);
     }
     if (keyboard)

@@ -29,8 +29,12 @@ Keyboard& keyboard()
 bool Keyboard::waitForAKey()
 {
     for (;;) {
-        if (posixTerminal::takeRedraw() && keys_.redraw != nullptr)
-            keys_.redraw();
+        if (posixTerminal::takeRedraw()) {
+            if (keys_.redraw != nullptr)
+                keys_.redraw();
+            else
+                posixTerminal::takeModeBack(); // the screen is not this terminal: nothing to draw
+        }
         switch (posixWait::waitReadable(fd(), -1, posixTerminal::redrawWake())) {
         case WaitResult::ready: return true;
         case WaitResult::woken: continue;
@@ -108,9 +112,12 @@ int Keyboard::readByte(unsigned char& byte, int timeoutMs)
     return 1;
 }
 
+// The keyboard does not block: a read finds what waits, or nothing. No wait
+// before it, so that as little time as can be passes between a switch of
+// modes and what it finds.
 void Keyboard::holdWhatWaits()
 {
-    while (posixWait::waitReadable(fd(), 0) == WaitResult::ready) {
+    for (;;) {
         unsigned char bytes[256];
         const ssize_t got = ::read(fd(), bytes, sizeof bytes);
         if (got <= 0)

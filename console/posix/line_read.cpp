@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include <signal.h>
-#include <termios.h>
 #include <unistd.h>
 
 #include "fd_wait.h"
@@ -40,16 +39,12 @@ void Keyboard::showEcho()
     editor.echoShown();
 }
 
-// A signal key acts as the terminal would have it act: what was typed is
-// dropped (unless the mode says otherwise), and the signal goes to the
-// process group that the terminal's foreground is, the game's.
+// A signal key acts as the terminal would have it act: the line typed before
+// it is dropped (the editor does that, unless the mode says otherwise), what
+// is typed after it is kept, and the signal goes to the process group that
+// the terminal's foreground is, the game's.
 void Keyboard::actOnSignalKey(int key)
 {
-    if (lines_.rules.flushOnSignal) {
-        held_.clear();
-        lines_.shownAhead = 0;
-        (void)::tcflush(fd(), TCIFLUSH);
-    }
     const int signal = key == LineEditor::interrupt ? SIGINT : key == LineEditor::quit ? SIGQUIT : SIGTSTP;
     (void)::kill(0, signal);
 }
@@ -67,9 +62,13 @@ int Keyboard::nextLineByte(unsigned char& byte, bool& shown, int timeoutMs)
     }
     shown = false;
     for (;;) {
-        // A resize or a resume changes nothing at a line read: the wait is
-        // the keyboard's alone.
-        const WaitResult waited = posixWait::waitReadable(fd(), timeoutMs);
+        // A resize or a resume draws nothing at a line read; a resume after a
+        // stop that the game did not see (SIGSTOP) takes its mode back.
+        const WaitResult waited = posixWait::waitReadable(fd(), timeoutMs, posixTerminal::redrawWake());
+        if (waited == WaitResult::woken) {
+            posixTerminal::takeModeBack();
+            continue;
+        }
         if (waited == WaitResult::timedOut)
             return 0;
         if (waited != WaitResult::ready)

@@ -263,6 +263,11 @@ void takeStopsBack()
     }
     // Continued in the foreground after the kernel's stop, which no handler
     // saw: the shell may have left its mode on the terminal.
+    takeModeBack();
+}
+
+void takeModeBack()
+{
     if (inTheForeground())
         applyMode(currentMode());
 }

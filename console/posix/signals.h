@@ -11,15 +11,20 @@ void installSignalHandlers();
 void takeStopsBack();
 
 // The picture is due again: the window changed size, or the run came back
-// from a stop. The two signals are only noted, and wake the key wait through
-// a pipe, so that they end that wait and nothing else: a line read, or a pass
-// being drawn, goes on as if nothing had happened.
+// from a stop. The two signals are only noted, and wake the waits for the
+// keyboard through a pipe: the key wait draws the picture again, a line read
+// only takes the game's mode back, and a pass being drawn goes on as if
+// nothing had happened.
 void catchRedrawSignals();
 // The pipe's read end, for the key wait to watch beside the keyboard; -1
 // while the signals are not caught (or the pipe could not be made).
 int redrawWake();
 // Whether either was noted since the last call.
 bool takeRedraw();
+// Puts the mode the game has recorded back on the terminal, where the game
+// is in the foreground: after a stop no handler of the game's saw (SIGSTOP),
+// the shell's may be on it.
+void takeModeBack();
 // Forgets what was noted, and the wakes in the pipe: a new game draws afresh anyway.
 void dropRedraws();
 

@@ -69,7 +69,6 @@ bool openKeyboard()
     // line editor's, a line end too, whose echo the editor writes itself.
     modes[lineMode] = keyWait;
     modes[lineMode].c_iflag |= modes[ownMode].c_iflag & static_cast<tcflag_t>(IXON | IXOFF);
-    modes[lineMode].c_oflag &= ~static_cast<tcflag_t>(ONLCR);
     return true;
 }
 
@@ -141,6 +140,18 @@ LineRules ownLineRules(LineText text)
 #ifdef VREPRINT
     rules.reprint = character(own, VREPRINT);
 #endif
+    // The BSDs' and macOS's: the status key asks the kernel for a line of its
+    // own, the discard key throws output away, the delayed suspend stops the
+    // game when it reads the key; none is part of a line.
+#ifdef VSTATUS
+    rules.status = character(own, VSTATUS);
+#endif
+#ifdef VDISCARD
+    rules.discard = character(own, VDISCARD);
+#endif
+#ifdef VDSUSP
+    rules.delayedSuspend = character(own, VDSUSP);
+#endif
     rules.signals = on(own.c_lflag, ISIG);
     rules.extended = on(own.c_lflag, IEXTEN);
     rules.echo = on(own.c_lflag, ECHO);
@@ -160,9 +171,10 @@ LineRules ownLineRules(LineText text)
 #ifdef IMAXBEL
     rules.bellWhenFull = on(own.c_iflag, IMAXBEL);
 #endif
-    // The line reads' mode leaves line feeds alone: the echo ends a line as
-    // the terminal's own mode would.
-    rules.crlf = on(own.c_oflag, OPOST) && on(own.c_oflag, ONLCR);
+    // Where the line reads' mode leaves line feeds to the game (its screen is
+    // this terminal), the echo ends a line as the terminal's own mode would.
+    rules.crlf = on(own.c_oflag, OPOST) && on(own.c_oflag, ONLCR) && !on(modes[lineMode].c_oflag, ONLCR);
+    rules.canonical = on(own.c_lflag, ICANON);
     rules.text = text;
     return rules;
 }

@@ -276,4 +276,38 @@ TEST_F(Game, ALateWidthAnswerAtTheQuestionIsTakenNotShown)
     EXPECT_NE(game.screen().find("⒖", mark), std::string::npos) << "the next board is drawn wide";
 }
 
+// A signal key drops the line typed before it, never what is typed after it.
+// (The game is alone in its session here, so the stop is discarded, as for
+// any orphaned process group, and the read goes on.)
+TEST_F(Game, KeysTypedAfterASignalKeyAreKept)
+{
+    PtyGame game(scripted());
+    winAndWaitForTheAnswer(game);
+    const std::size_t question = game.screen().find(shown::winQuestion);
+    game.send("no\x1ayes\r");
+    ASSERT_TRUE(game.waitFor(clearScreen + shown::nextGamePrompt, question)) << "the yes after the stop answered";
+    EXPECT_EQ(game.screen().substr(question, length(shown::winQuestion) + 8),
+              std::string(shown::winQuestion) + "no^Zyes\n");
+}
+
+// Stopped by a signal it cannot catch (SIGSTOP) and continued, the game finds
+// the mode a shell left on the terminal, and takes its own back at the line.
+TEST_F(Game, ContinuedAfterSigstopAtALineTheModeIsTakenBack)
+{
+    PtyGame game(scripted());
+    winAndWaitForTheAnswer(game);
+    ::kill(game.pid(), SIGSTOP);
+    ASSERT_TRUE(waitForProcessState(game.pid(), 'T'));
+    const int terminal = game.openTerminalSide();
+    ASSERT_GE(terminal, 0);
+    ASSERT_EQ(::tcsetattr(terminal, TCSANOW, &game.ownMode()), 0); // as a shell puts its own on
+    ::close(terminal);
+    ::kill(game.pid(), SIGCONT);
+    ASSERT_TRUE(waitUntilReadingALine(game)) << "the line reads' mode back";
+    const std::size_t mark = game.size();
+    game.send("y\r");
+    ASSERT_TRUE(game.waitFor(clearScreen + shown::nextGamePrompt, mark));
+    EXPECT_EQ(game.screen().substr(mark, 2), "y\n") << "shown once";
+}
+
 } // namespace

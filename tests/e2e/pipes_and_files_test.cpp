@@ -52,6 +52,8 @@ TEST_F(Game, WithOutputToAPipeTheTerminalStillEndsLinesItself)
     PtyGame game(options);
     std::string seen;
     ASSERT_TRUE(readPipeUntil(game, seen, shown::startPrompt));
+    ASSERT_TRUE(waitUntilReadingALine(game));
+    EXPECT_TRUE(game.terminalMode().c_oflag & ONLCR) << "at the prompt";
     game.send("\r");
     ASSERT_TRUE(echoGoesOff(game)) << "a game under way";
     EXPECT_TRUE(game.terminalMode().c_oflag & ONLCR);

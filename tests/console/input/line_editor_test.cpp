@@ -92,6 +92,12 @@ INSTANTIATE_TEST_SUITE_P(
             "eraseAGbkCharacterWhole", LineText::gbk, "y\xc4\xe3\x7f\r", {"y\n"}, "y\xc4\xe3" + rub + rub + "\r\n"},
         EditCase{
             "gbkTrailByteInTheAsciiRange", LineText::gbk, "\x81\x40\x7f\r", {"\n"}, "\x81\x40" + rub + rub + "\r\n"},
+        EditCase{"gbkLeadBeforeNoTrailByteIsNoPair",
+                 LineText::gbk,
+                 "\x81"
+                 "0\x7f\r",
+                 {"\x81\n"},
+                 "\x81" + std::string("0") + rub + "\r\n"},
         EditCase{"eraseAControlShownAsTwo", LineText::bytes, "\x01\x7f\r", {"\n"}, "^A" + rub + rub + "\r\n"},
         EditCase{"eraseATabGoesBackOnly", LineText::bytes, "ab\t\x7f\r", {"ab\n"}, "ab\t\b\b\b\b\b\b\r\n"},
         EditCase{"killRubsTheLineOut", LineText::bytes, "yes\x15n\r", {"n\n"}, "yes" + rub + rub + rub + "n\r\n"},
@@ -212,7 +218,22 @@ INSTANTIATE_TEST_SUITE_P(
         ModeCase{
             "anotherEraseKey", [](LineRules& r) { r.erase = '\b'; }, "ab\b\x7f\r", {"a\x7f\n"}, "ab" + rub + "^?\r\n"},
         ModeCase{"anEndOfLineCharacter", [](LineRules& r) { r.endOfLine = ';'; }, "a;b\r", {"a;", "b\n"}, "a;b\r\n"},
-        ModeCase{"disabledErase", [](LineRules& r) { r.erase = -1; }, "a\x7f\r", {"a\x7f\n"}, "a^?\r\n"}),
+        ModeCase{"disabledErase", [](LineRules& r) { r.erase = -1; }, "a\x7f\r", {"a\x7f\n"}, "a^?\r\n"},
+        ModeCase{"notInLinesEachByteIsALine",
+                 [](LineRules& r) { r.canonical = false; },
+                 "a\x7f\r",
+                 {"a", "\x7f", "\n"},
+                 "a^?\r\n"},
+        ModeCase{"notInLinesSignalKeysStillAct", [](LineRules& r) { r.canonical = false; }, "\x03", {"<sig 1>"}, "^C"},
+        ModeCase{"statusAndDiscardKeysAreNoPartOfALine",
+                 [](LineRules& r) {
+                     r.status = 0x14;
+                     r.discard = 0x0f;
+                 },
+                 "\x14y\x0f\r",
+                 {"y\n"},
+                 "y\r\n"},
+        ModeCase{"delayedSuspendStops", [](LineRules& r) { r.delayedSuspend = 0x19; }, "y\x19", {"<sig 3>"}, "y^Y"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LineEditor, ALineHoldsAtMostItsRoomThenRingsWhereTheModeDoes)
