@@ -44,7 +44,7 @@ public:
     // A label. Both arms copy it; in the first its size is known, two bytes,
     // as every label is, and the copy is two bytes moved rather than a call
     // to memcpy: 259 instructions a pass fewer (`pass_bench --instructions`,
-    // locale C: 4,659 with the second arm alone, 4,400 with both).
+    // locale C: 4,684 with the second arm alone, 4,425 with both).
     void append(std::string_view label)
     {
         if (label.size() == 2)

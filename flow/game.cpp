@@ -45,7 +45,7 @@ bool playOneGame()
             endForLostKeyboard();
         // Every code becomes a one-byte text, a special key's own code after
         // its prefix too: those are 59 to 68, 71 to 83, 133, 134 or 0
-        // (console/key_decoder.h, the same from console/key_event), never i, j,
+        // (console/input/key_decoder.h, the same from console/input/key_event), never i, j,
         // k or l (105 to 108), and the prefixes 0 and 224 are none either, so
         // no special key slides a tile.
         const MoveKey key(Text(1, static_cast<char>(code & 0xFF)));

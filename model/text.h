@@ -8,8 +8,8 @@ using Text = std::string;
 
 // Whether two texts hold the same bytes. The game compares labels and keys of
 // a byte or two on every pass, which a loop does in fewer steps than the call
-// to memcmp that == makes: 464 instructions a pass fewer (`pass_bench
-// --instructions`, locale C: 4,864 with ==, 4,400 with this).
+// to memcmp that == makes: 443 instructions a pass fewer (`pass_bench
+// --instructions`, locale C: 4,868 with ==, 4,425 with this).
 inline bool sameBytes(const Text& a, const Text& b)
 {
     if (a.size() != b.size())

@@ -39,7 +39,7 @@ struct KeyPress {
     unsigned presses = 0;
 };
 
-// The codes, as on a terminal (console/key_decoder.h):
+// The codes, as on a terminal (console/input/key_decoder.h):
 // - a key that types a character: the character's bytes in the code page
 //   (`encode`), `?` where it has none; control keys the same way: Enter 13,
 //   Esc 27, Backspace 8, Tab 9, Ctrl+C 3;

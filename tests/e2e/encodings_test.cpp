@@ -301,7 +301,7 @@ class FewDescriptors : public testing::TestWithParam<int> {};
 // a game built with them cannot run this short of descriptors; the plain
 // build's suite covers it.
 #if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(undefined_behavior_sanitizer)
+#if __has_feature(address_sanitizer)
 #define TAVRELIN_E2E_SANITIZED 1
 #endif
 #endif
