@@ -500,6 +500,11 @@ void open(const SmallWindowNotice& tooSmall)
         else
             screens.spare = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                                       nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
+        // A buffer's output mode (processed output, wrapping at the line's
+        // end) is its own: the second one lays text out as the console's does.
+        DWORD outputMode = 0;
+        if (screens.spare != INVALID_HANDLE_VALUE && GetConsoleMode(screens.own, &outputMode))
+            (void)SetConsoleMode(screens.spare, outputMode);
         screens.shown = screens.own;
     }
     c.screen.attach();
