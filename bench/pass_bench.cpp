@@ -289,6 +289,12 @@ int countInstructions(const std::string& keepIn)
         std::fprintf(stderr, "instructions: valgrind is not installed\n");
         return 1;
     }
+    // callgrind could not write its count there, and the wait for it would
+    // only run out.
+    if (!keepIn.empty() && ::access(keepIn.c_str(), W_OK | X_OK) != 0) {
+        std::fprintf(stderr, "instructions: cannot keep the profiles in %s\n", keepIn.c_str());
+        return 1;
+    }
     const long long fewer = instructionsFor(1000, keepIn);
     const long long more = instructionsFor(3000, keepIn);
     if (fewer < 0 || more < 0)
