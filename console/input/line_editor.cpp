@@ -74,24 +74,6 @@ LineEditor::Outcome LineEditor::feedPlain(unsigned char byte, bool shown)
     }
     if ((r.signals && byte == r.status) || (r.extended && byte == r.discard))
         return Outcome::more;
-    // Not in lines: each byte is read as it comes, as the terminal's own mode
-    // would give it, translated but not edited.
-    if (!r.canonical) {
-        if (byte == '\r' && r.ignoreCr)
-            return Outcome::more;
-        if (byte == '\r' && r.crToNewline)
-            byte = '\n';
-        else if (byte == '\n' && r.newlineToCr)
-            byte = '\r';
-        line_ += static_cast<char>(byte);
-        if (!shown) {
-            if (byte == '\n' && (r.echo || r.echoNewline))
-                showNewline();
-            else if (byte != '\n')
-                show(byte);
-        }
-        return Outcome::line;
-    }
     if (byte == '\r') {
         if (r.ignoreCr)
             return Outcome::more;
@@ -100,6 +82,10 @@ LineEditor::Outcome LineEditor::feedPlain(unsigned char byte, bool shown)
     } else if (byte == '\n' && r.newlineToCr) {
         byte = '\r';
     }
+    // Not in lines: each byte is read as it comes, as the terminal's own mode
+    // would give it, translated but not edited.
+    if (!r.canonical)
+        return endLine(byte, shown);
     if (byte == r.erase) {
         eraseCharacter(shown);
         return Outcome::more;
@@ -230,7 +216,6 @@ int LineEditor::columnsOf(std::size_t at, std::size_t size, int column) const
 void LineEditor::rubOut(std::size_t from)
 {
     struct Character {
-        std::size_t at;
         int columns;
         bool tab;
     };
@@ -240,7 +225,7 @@ void LineEditor::rubOut(std::size_t from)
         const std::size_t size = characterLength(line_, at, rules_.text);
         const int columns = columnsOf(at, size, column);
         if (at >= from)
-            shownOnes.push_back({at, columns, line_[at] == '\t'});
+            shownOnes.push_back({columns, line_[at] == '\t'});
         column += columns;
         at += size;
     }
@@ -250,10 +235,10 @@ void LineEditor::rubOut(std::size_t from)
     line_.resize(from);
 }
 
-bool LineEditor::eraseCharacter(bool shown)
+void LineEditor::eraseCharacter(bool shown)
 {
     if (line_.empty())
-        return false;
+        return;
     const std::size_t start = lastCharacterStart();
     if (shown || !rules_.echo) {
         line_.resize(start);
@@ -263,7 +248,6 @@ bool LineEditor::eraseCharacter(bool shown)
         show(static_cast<unsigned char>(rules_.erase));
         line_.resize(start);
     }
-    return true;
 }
 
 // A word: the blanks and marks before it, then its letters, digits and

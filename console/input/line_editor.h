@@ -79,7 +79,7 @@ private:
     void show(unsigned char byte);
     void showNewline();
     void rubOut(std::size_t from);
-    bool eraseCharacter(bool shown);
+    void eraseCharacter(bool shown);
     void eraseWord(bool shown);
     void killLine(unsigned char byte, bool shown);
     std::size_t lastCharacterStart() const;

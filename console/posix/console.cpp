@@ -23,7 +23,6 @@
 #include "console/output/first_clear.h"
 #include "console/output/screen_buffer.h"
 #include "console/utf8.h"
-#include "fd_wait.h"
 #include "keyboard.h"
 #include "screen_write.h"
 #include "signals.h"
@@ -165,10 +164,6 @@ void measureWidth()
     posixKeyboard::keyboard().askCursorColumn(probe, static_cast<std::size_t>(at - probe), takeWidthAnswer);
 }
 
-// A standard descriptor closed when the run starts (`tavrelin >&-`) is
-// opened on /dev/null before anything else is opened: the keyboard's
-// terminal would otherwise take its number, and the boards would go to the
-// terminal as to a file. The game then plays as with its output to a file.
 // select cannot watch a descriptor at or above FD_SETSIZE (a parent that
 // left a thousand open; a new descriptor takes the lowest free number, so no
 // lower one was free): the run could never wait for a key. It says so before
@@ -197,6 +192,10 @@ LineText lineText(LocaleText text)
     }
 }
 
+// A standard descriptor closed when the run starts (`tavrelin >&-`) is
+// opened on /dev/null before anything else is opened: the keyboard's
+// terminal would otherwise take its number, and the boards would go to the
+// terminal as to a file. The game then plays as with its output to a file.
 void openClosedStandardDescriptors()
 {
     for (int fd : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
@@ -245,15 +244,15 @@ void open(const SmallWindowNotice& tooSmall)
     posixTerminal::installSignalHandlers();
     // A resume wakes the waits for the keyboard, whatever the screen is: they
     // take the game's mode back after a stop the game did not see.
-    if (keyboard)
+    if (keyboard) {
         posixTerminal::catchRedrawSignals();
+        endIfBeyondSelect();
+    }
     if (c.screenIsKeyboard) {
         // The picture is the game's: it fits it to the window and puts it back.
         c.screen.buffer().fitPasses(tooSmall);
         posixKeyboard::keyboard().onRedraw(redrawPass);
     }
-    if (keyboard)
-        endIfBeyondSelect();
     c.text = localeText();
     if (c.text == LocaleText::utf8)
         c.screen.buffer().convertTo(TerminalEncoding::utf8); // narrow until the terminal says otherwise

@@ -16,6 +16,12 @@ using posixWait::WaitResult;
 
 int Keyboard::fd() { return posixTerminal::keyboard(); }
 
+int Keyboard::msUntil(Clock::time_point deadline)
+{
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    return left > 0 ? static_cast<int>(left) : 0;
+}
+
 Keyboard& keyboard()
 {
     static Keyboard instance;
@@ -84,8 +90,7 @@ int Keyboard::readByte(unsigned char& byte, int timeoutMs)
                     return -1;
             } else {
                 // The wait outlasts signals by itself; a read cut short waits out only what is left.
-                const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-                const WaitResult waited = posixWait::waitReadable(fd(), left.count() > 0 ? int(left.count()) : 0);
+                const WaitResult waited = posixWait::waitReadable(fd(), msUntil(deadline));
                 if (waited == WaitResult::timedOut)
                     return 0;
                 if (waited != WaitResult::ready)

@@ -71,6 +71,8 @@ private:
     static constexpr int escapeWaitMs = 50;
     // The keyboard's terminal (/dev/tty), the game's own open file of it.
     static int fd();
+    // Whole milliseconds left until a moment; 0 once it has passed.
+    static int msUntil(Clock::time_point deadline);
 
     struct KeyReads {
         KeyDecoder decoder;
@@ -85,8 +87,7 @@ private:
         Clock::time_point until;
     };
     struct LineReads {
-        LineRules rules;
-        LineEditor editor{rules};
+        LineEditor editor{LineRules{}};
         std::size_t shownAhead = 0; // the held bytes at the front that the terminal showed already
     };
 

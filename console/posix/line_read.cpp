@@ -16,11 +16,7 @@ namespace posixKeyboard {
 
 using posixWait::WaitResult;
 
-void Keyboard::followLineRules(const LineRules& rules)
-{
-    lines_.rules = rules;
-    lines_.editor = LineEditor(rules);
-}
+void Keyboard::followLineRules(const LineRules& rules) { lines_.editor = LineEditor(rules); }
 
 void Keyboard::holdWhatTheTerminalShowed()
 {

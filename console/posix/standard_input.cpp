@@ -11,7 +11,7 @@ InputBuffer::int_type InputBuffer::underflow()
 {
     if (gptr() < egptr())
         return traits_type::to_int_type(*gptr());
-    while (!ended_ && !failed_ && source_ != nullptr) {
+    if (!ended_ && !failed_ && source_ != nullptr) {
         const long got = source_(buffer_, sizeof buffer_);
         if (got > 0) {
             setg(buffer_, buffer_, buffer_ + got);

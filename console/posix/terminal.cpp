@@ -106,8 +106,8 @@ Mode currentMode() { return static_cast<Mode>(recordedMode); }
 LineRules ownLineRules(LineText text)
 {
     const termios& own = modes[ownMode];
-    auto character = [](const termios& mode, int index) {
-        const unsigned char c = mode.c_cc[index];
+    auto character = [](int index) {
+        const unsigned char c = modes[ownMode].c_cc[index];
 #ifdef _POSIX_VDISABLE
         if (c == static_cast<unsigned char>(_POSIX_VDISABLE))
             return -1;
@@ -116,41 +116,41 @@ LineRules ownLineRules(LineText text)
     };
     auto on = [](tcflag_t flags, tcflag_t flag) { return (flags & flag) != 0; };
     LineRules rules;
-    rules.erase = character(own, VERASE);
-    rules.kill = character(own, VKILL);
-    rules.endOfFile = character(own, VEOF);
-    rules.endOfLine = character(own, VEOL);
-    rules.interrupt = character(own, VINTR);
-    rules.quit = character(own, VQUIT);
-    rules.suspend = character(own, VSUSP);
+    rules.erase = character(VERASE);
+    rules.kill = character(VKILL);
+    rules.endOfFile = character(VEOF);
+    rules.endOfLine = character(VEOL);
+    rules.interrupt = character(VINTR);
+    rules.quit = character(VQUIT);
+    rules.suspend = character(VSUSP);
     if (on(own.c_iflag, IXON)) {
-        rules.start = character(own, VSTART);
-        rules.stop = character(own, VSTOP);
+        rules.start = character(VSTART);
+        rules.stop = character(VSTOP);
     }
     // Beyond POSIX, on every system the game knows, each where it is named.
 #ifdef VEOL2
-    rules.endOfLine2 = character(own, VEOL2);
+    rules.endOfLine2 = character(VEOL2);
 #endif
 #ifdef VWERASE
-    rules.wordErase = character(own, VWERASE);
+    rules.wordErase = character(VWERASE);
 #endif
 #ifdef VLNEXT
-    rules.literalNext = character(own, VLNEXT);
+    rules.literalNext = character(VLNEXT);
 #endif
 #ifdef VREPRINT
-    rules.reprint = character(own, VREPRINT);
+    rules.reprint = character(VREPRINT);
 #endif
     // The BSDs' and macOS's: the status key asks the kernel for a line of its
     // own, the discard key throws output away, the delayed suspend stops the
     // game when it reads the key; none is part of a line.
 #ifdef VSTATUS
-    rules.status = character(own, VSTATUS);
+    rules.status = character(VSTATUS);
 #endif
 #ifdef VDISCARD
-    rules.discard = character(own, VDISCARD);
+    rules.discard = character(VDISCARD);
 #endif
 #ifdef VDSUSP
-    rules.delayedSuspend = character(own, VDSUSP);
+    rules.delayedSuspend = character(VDSUSP);
 #endif
     rules.signals = on(own.c_lflag, ISIG);
     rules.extended = on(own.c_lflag, IEXTEN);

@@ -31,8 +31,8 @@ void Keyboard::askCursorColumn(const char* probe, std::size_t size, ColumnHandle
     CursorReport report;
     const auto deadline = asked + std::chrono::milliseconds(cursorReportWaitMs);
     while (got < sizeof answer && !report.found) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (left <= 0 || readByte(answer[got], static_cast<int>(left)) != 1)
+        const int left = msUntil(deadline);
+        if (left <= 0 || readByte(answer[got], left) != 1)
             break;
         report = findCursorReport(answer, ++got);
     }
