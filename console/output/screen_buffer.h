@@ -23,7 +23,7 @@ public:
     ScreenBuffer(Writer writeStored, Writer writeConverted);
 
     // From now on the text goes out converted for a terminal of that encoding.
-    void convertTo(TerminalEncoding encoding) { writer_.convertTo(encoding); }
+    void convertTo(TextEncoding encoding) { writer_.convertTo(encoding); }
     TerminalText* converter() { return writer_.converter(); }
 
     // From now on a flush (an end of line) keeps the text, and present()

@@ -23,7 +23,7 @@ public:
     {}
 
     // From now on the text goes out converted for a terminal of that encoding.
-    void convertTo(TerminalEncoding encoding);
+    void convertTo(TextEncoding encoding);
     TerminalText* converter() { return converter_.get(); }
 
     // While on, every line feed goes out as CR LF: for a terminal whose own
