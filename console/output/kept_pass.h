@@ -11,7 +11,8 @@
 // place. Pure: bytes in, bytes out, no screen.
 class KeptPass {
 public:
-    // The longest pass that can be kept: as much as one write of the screen takes.
+    // The longest pass that can be kept: as much as one write of the screen
+    // takes (ScreenWriter::most, screen_buffer.h checks it).
     static constexpr std::size_t capacity = 8192;
 
     // From now on passes are kept and fitted; until then keep() keeps nothing.

@@ -15,7 +15,10 @@ public:
     // Writes bytes to the screen; false when they could not be written.
     using Writer = bool (*)(const char* data, std::size_t size);
 
-    // The most bytes one write() takes.
+    // The most bytes one write() takes: 8 KiB, many times the longest pass
+    // (under 1 KiB as stored, the notice of a small window smaller still),
+    // so that every pass goes out whole in one write, from a buffer that
+    // lives in the screen buffer itself and is never allocated.
     static constexpr std::size_t most = 8192;
 
     // Stored text goes to `writeStored`, converted text to `writeConverted`.

@@ -1,10 +1,7 @@
 // The key reads: bytes from /dev/tty, through the held bytes and the key decoder, to the game's key codes.
 #include "keyboard.h"
 
-#include <cerrno>
 #include <chrono>
-
-#include <unistd.h>
 
 #include "fd_wait.h"
 #include "signals.h"
@@ -12,6 +9,7 @@
 
 namespace posixKeyboard {
 
+using posixWait::ReadResult;
 using posixWait::WaitResult;
 
 int Keyboard::fd() { return posixTerminal::keyboard(); }
@@ -101,18 +99,19 @@ int Keyboard::readByte(unsigned char& byte, int timeoutMs)
                     return -1;
             }
             // Less than all the room: the width question may put its keys back in front.
-            const ssize_t got = ::read(fd(), held_.readSpace(), HeldBytes::readRoom());
-            if (got >= 0 || errno != EINTR)
+            std::size_t got = 0;
+            const ReadResult read = posixWait::readOnce(fd(), held_.readSpace(), HeldBytes::readRoom(), got);
+            if (read != ReadResult::interrupted)
                 posixTerminal::takeStopsBack(); // the terminal let the read through
-            if (got > 0) {
-                held_.haveRead(static_cast<std::size_t>(got));
+            if (read == ReadResult::bytes) {
+                held_.haveRead(got);
                 break;
             }
             // The keyboard does not block: another reader of the terminal (the
             // shell, as the game is brought back to the foreground) may have
             // taken what the wait saw, and the game waits again, redraws
             // included, rather than block in the read.
-            if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            if (read == ReadResult::interrupted || read == ReadResult::nothingYet)
                 continue;
             return -1;
         }
@@ -128,10 +127,10 @@ void Keyboard::holdWhatWaits()
 {
     for (;;) {
         unsigned char bytes[256];
-        const ssize_t got = ::read(fd(), bytes, sizeof bytes);
-        if (got <= 0)
+        std::size_t got = 0;
+        if (posixWait::readOnce(fd(), bytes, sizeof bytes, got) != ReadResult::bytes)
             return;
-        for (ssize_t i = 0; i < got; ++i)
+        for (std::size_t i = 0; i < got; ++i)
             held_.hold(bytes[i]);
     }
 }

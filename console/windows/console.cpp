@@ -427,10 +427,10 @@ Found open(ScreenBuffer& screen)
     Found found;
     found.screen = c.screenIsConsole;
     found.picture = c.watchesWindow;
-    // A console of code page 936 takes the GBK bytes as stored and draws the
+    // A console of GBK's code page takes the GBK bytes as stored and draws the
     // frame two columns wide, as the game's text expects; any other takes
     // the text converted, and is asked how wide it draws the frame.
-    found.text = c.screenIsConsole && GetConsoleOutputCP() != 936 ? TextEncoding::utf8 : TextEncoding::other;
+    found.text = c.screenIsConsole && GetConsoleOutputCP() != gbkCodePage ? TextEncoding::utf8 : TextEncoding::other;
     found.widthAskable = true; // the console says where its own cursor is
     return found;
 }
