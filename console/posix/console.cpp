@@ -230,9 +230,18 @@ void open(const SmallWindowNotice& tooSmall)
     // lost, and the keys that edit a line (arrows and the like) are left out
     // of it. From a pipe or a file every byte counts, so that a script keeps
     // its meaning.
+    // A tab in the line takes its columns from where the line began on the
+    // screen, after the prompt.
     if (c.inputIsKeyboard)
-        c.input.buffer().readLinesWith(
-            [](char* into, std::size_t room) { return posixKeyboard::keyboard().readLine(into, room); });
+        c.input.buffer().readLinesWith([](char* into, std::size_t room) {
+            ScreenBuffer& screen = theConsole().screen.buffer();
+            posixKeyboard::Keyboard& keyboard = posixKeyboard::keyboard();
+            keyboard.beginLineAt(theConsole().screenIsKeyboard ? screen.column() : 0);
+            const long got = keyboard.readLine(into, room);
+            if (theConsole().screenIsKeyboard)
+                screen.continueAt(keyboard.lineEndColumn());
+            return got;
+        });
     // On a terminal Ctrl+D ends one read, not the input: the game forgets it
     // when a game starts.
     if (::isatty(STDIN_FILENO) == 1)
