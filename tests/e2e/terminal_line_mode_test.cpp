@@ -61,9 +61,9 @@ termios modeWith(const std::string& settings)
         int index;
     };
     static const Character characters[] = {
-        {"erase", VERASE}, {"kill", VKILL}, {"werase", VWERASE}, {"lnext", VLNEXT}, {"rprnt", VREPRINT},
-        {"eof", VEOF},     {"eol", VEOL},   {"eol2", VEOL2},     {"intr", VINTR},   {"quit", VQUIT},
-        {"susp", VSUSP},   {"start", VSTART}, {"stop", VSTOP},   {"discard", VDISCARD},
+        {"erase", VERASE}, {"kill", VKILL},   {"werase", VWERASE}, {"lnext", VLNEXT},     {"rprnt", VREPRINT},
+        {"eof", VEOF},     {"eol", VEOL},     {"eol2", VEOL2},     {"intr", VINTR},       {"quit", VQUIT},
+        {"susp", VSUSP},   {"start", VSTART}, {"stop", VSTOP},     {"discard", VDISCARD},
     };
     std::istringstream words(settings);
     for (std::string word; words >> word;) {
@@ -87,8 +87,8 @@ termios modeWith(const std::string& settings)
             words >> value;
             const auto c = static_cast<unsigned char>(value.size() == 2 && value[0] == '^'
                                                           ? (value[1] == '?' ? 0x7F : value[1] & 0x1F)
-                                                      : value == "undef" ? _POSIX_VDISABLE
-                                                                         : value[0]);
+                                                          : value == "undef" ? _POSIX_VDISABLE
+                                                                             : value[0]);
             mode.c_cc[character.index] = c;
         }
         if (!known)
@@ -229,6 +229,85 @@ TEST_P(TerminalLineMode, GameReadsTheLineAsTheTerminalsOwnMode)
 // clang-format off
 const LineCase lineCases[] = {
     {"plainLine", "C", "", Prompt::win, "y\r", 1, "y\r\n", "y\n|"},
+    {"tabEraseAfterTheQuestion", "C", "", Prompt::win, "ab\t\x7fn\r", 1, "ab\t\b\b\b\b\b\b\bn\r\n", "abn\n|"},
+    {"tabEraseGbk", "zh_CN.GBK", "", Prompt::win, "\t\x7fn\r", 1, "\t\bn\r\n", "n\n|"},
+    {"tabEraseUtf8", "C.UTF-8", "iutf8", Prompt::start, "ab\t\x7f\r", 1, "ab\t\b\b\b\r\n", "ab\n|",
+     "the terminal counts a UTF-8 character one column, the prompt's wide ones too; the game rubs the tab out by the screen's columns",
+     "ab\t\b\r\n", "ab\n|"},
+    {"tabEraseNextGamePrompt", "C", "", Prompt::next, "a\tb\x7f\x7f\x7fy\r", 1, "a\tb\b \b\b\b \by\r\n", "y\n|"},
+    {"tabEraseNextGamePromptGbk", "zh_CN.GBK", "", Prompt::next, "\t\x7f\x7fy\r", 1, "\t\b\by\r\n", "y\n|"},
+    {"tabEraseStartPrompt", "C", "", Prompt::start, "\t\x7f\r", 1, "\t\b\b\b\r\n", "\n|"},
+    {"tabEraseAtTheEnd", "C", "", Prompt::end, "y\r\tx\x7f\x7f\r", 2, "y\r\n\tx\b \b\b\b\b\b\b\b\b\b\r\n", "y\n|\n|"},
+    {"killAcrossATab", "C", "", Prompt::win, "a\tb\x15y\r", 1, "a\tb\b \b\b\b\b\b\b\b\b\b\b \by\r\n", "y\n|"},
+    {"wordEraseAcrossATabGbk", "zh_CN.GBK", "", Prompt::next, "a\tb c\x17\x17\x17y\r", 1, "a\tb c\b \b\b \b\b \b\b\b \by\r\n", "y\n|"},
+    {"echoprt", "C", "echoprt", Prompt::win, "abc\x7f\x7fx\r", 1, "abc\\cb/x\r\n", "ax\n|"},
+    {"echoprtToTheStart", "C", "echoprt", Prompt::win, "ab\x7f\x7fy\r", 1, "ab\\ba/y\r\n", "y\n|"},
+    {"echoprtKill", "C", "echoprt", Prompt::win, "abc\x15y\r", 1, "abc\\cba/y\r\n", "y\n|"},
+    {"echoprtWordErase", "C", "echoprt", Prompt::win, "ab cd\x17y\r", 1, "ab cd\\dc/y\r\n", "ab y\n|"},
+    {"echoprtUtf8", "C.UTF-8", "iutf8 echoprt", Prompt::win, "a\xc3\xa9\x7f\x7fy\r", 1, "a\xc3\xa9\\\xc3\xa9" "a/y\r\n", "y\n|"},
+    {"echoprtThenReprint", "C", "echoprt", Prompt::win, "ab\x7f\x12x\r", 1, "ab\\b/^R\r\nax\r\n", "ax\n|"},
+    {"echoprtTab", "C", "echoprt", Prompt::win, "ab\tc\x7f\x7f\r", 1, "ab\tc\\c\t\r\n", "ab\n|"},
+    {"noEchoe", "C", "-echoe", Prompt::win, "ab\x7fy\r", 1, "ab^?y\r\n", "ay\n|"},
+    {"echokWithoutEchoke", "C", "-echoke", Prompt::win, "ab\x15y\r", 1, "ab^U\r\ny\r\n", "y\n|"},
+    {"noEchok", "C", "-echok -echoke", Prompt::win, "ab\x15y\r", 1, "ab^Uy\r\n", "y\n|"},
+    {"noEchoctl", "C", "-echoctl", Prompt::win, "a\x01" "b\x7f\x7fy\r", 1, "a\x01" "b\b \by\r\n", "ay\n|"},
+    {"noEcho", "C", "-echo", Prompt::win, "ab\x7f" "c\r", 1, "", "ac\n|"},
+    {"noEchoReprintIsAByte", "C", "-echo", Prompt::win, "ab\x12" "c\r", 1, "", "ab\x12" "c\n|"},
+    {"echonl", "C", "-echo echonl", Prompt::win, "ab\r", 1, "\r\n", "ab\n|"},
+    {"reprint", "C", "", Prompt::win, "ab\x7f" "c\x12" "d\r", 1, "ab\b \bc^R\r\nacd\r\n", "acd\n|"},
+    {"reprintWithoutIexten", "C", "-iexten", Prompt::win, "ab\x12" "c\r", 1, "ab^Rc\r\n", "ab\x12" "c\n|"},
+    {"literalLineFeed", "C", "", Prompt::win, "a\x16\nb\x7f\x7f\x7fy\r", 1, "a^\b^Jb\b \b\b \b\b \b\b \by\r\n", "y\n|"},
+    {"literalErase", "C", "", Prompt::win, "a\x16\x7f" "b\r", 1, "a^\b^?b\r\n", "a\x7f" "b\n|"},
+    {"literalNextWithoutIexten", "C", "-iexten", Prompt::win, "a\x16" "b\r", 1, "a^Vb\r\n", "a\x16" "b\n|"},
+    {"wordEraseWithoutIexten", "C", "-iexten", Prompt::win, "ab\x17" "c\r", 1, "ab^Wc\r\n", "ab\x17" "c\n|"},
+    {"endOfFileAtTheStart", "C", "", Prompt::win, "\x04", 1, "", "<eof>|"},
+    {"endOfFileAfterText", "C", "", Prompt::win, "ab\x04", 1, "ab", "ab|"},
+    {"eol", "C", "eol !", Prompt::win, "ab!cd\r", 2, "ab!cd\r\n", "ab!|cd\n|"},
+    {"eol2", "C", "eol2 #", Prompt::win, "ab#cd\r", 2, "ab#cd\r\n", "ab#|cd\n|"},
+    {"eol2WithoutIexten", "C", "eol2 # -iexten", Prompt::win, "ab#cd\r", 1, "ab#cd\r\n", "ab#cd\n|"},
+    {"discardIsAByte", "C", "", Prompt::win, "\x0fy\r", 1, "^Oy\r\n", "\x0fy\n|"},
+    {"interruptFirst", "C", "", Prompt::win, "\x03y\r", 1, "^Cy\r\n", "y\n|"},
+    {"interruptDropsTheLine", "C", "", Prompt::win, "ab\x03" "cd\r", 1, "^Ccd\r\n", "cd\n|", nullptr, {}, {}, true},
+    {"quitNoflsh", "C", "noflsh", Prompt::win, "ab\x1c" "cd\r", 1, "ab^\\cd\r\n", "abcd\n|"},
+    {"suspendNoflsh", "C", "noflsh", Prompt::win, "ab\x1a" "cd\r", 1, "ab^Zcd\r\n", "abcd\n|"},
+    {"signalKeysWithoutIsig", "C", "-isig", Prompt::win, "a\x03\x1a\x1c" "b\r", 1, "a^C^Z^\\b\r\n", "a\x03\x1a\x1c" "b\n|"},
+    {"startAndStop", "C", "", Prompt::win, "a\x13" "b\x11" "c\r", 1, "abc\r\n", "abc\n|"},
+    {"startAndStopWithoutIxon", "C", "-ixon", Prompt::win, "a\x13" "b\x11" "c\r", 1, "a^Sb^Qc\r\n", "a\x13" "b\x11" "c\n|"},
+    {"noIcrnl", "C", "-icrnl", Prompt::win, "ab\rcd\n", 1, "ab^Mcd\r\n", "ab\rcd\n|"},
+    {"inlcr", "C", "inlcr", Prompt::win, "ab\ncd\x04", 1, "ab^Mcd", "ab\rcd|"},
+    {"igncr", "C", "igncr", Prompt::win, "a\rb\n", 1, "ab\r\n", "ab\n|"},
+    {"iuclc", "C", "iuclc", Prompt::win, "AbC\r", 1, "abc\r\n", "abc\n|"},
+    {"iuclcLatin1", "C", "iuclc", Prompt::win, "\xc9x\r", 1, "\xe9x\r\n", "\xe9x\n|"},
+    {"iuclcUtf8", "C.UTF-8", "iutf8 iuclc", Prompt::win, "\xc3\x89X\r", 1, "\xe3\x89x\r\n", "\xe3\x89x\n|",
+     "the terminal lowercases a UTF-8 lead byte as a Latin-1 capital, which makes another character; within a multibyte text the game lowercases ASCII only",
+     "\xc3\x89x\r\n", "\xc3\x89x\n|"},
+    {"iuclcWithoutIexten", "C", "iuclc -iexten", Prompt::win, "AbC\r", 1, "AbC\r\n", "AbC\n|"},
+    {"iutf8InTheCLocale", "C", "iutf8", Prompt::win, "a\xc3\xa9\x7fy\r", 1, "a\xc3\xa9\b \by\r\n", "ay\n|"},
+    {"utf8LocaleWithoutIutf8", "C.UTF-8", "-iutf8", Prompt::win, "a\xc3\xa9\x7fy\r", 1, "a\xc3\xa9\b \by\r\n", "a\xc3y\n|",
+     "in a UTF-8 locale the game erases a character whole, as the screen shows it; the terminal without iutf8 takes one byte and leaves half a character in the line",
+     "a\xc3\xa9\b \by\r\n", "ay\n|"},
+    {"wideUtf8", "C.UTF-8", "iutf8", Prompt::win, "a\xe4\xb8\xad\x7fy\r", 1, "a\xe4\xb8\xad\b \by\r\n", "ay\n|",
+     "the terminal rubs a wide character out by one column; the screen shows it two wide",
+     "a\xe4\xb8\xad\b \b\b \by\r\n", "ay\n|"},
+    {"gbkCharacter", "zh_CN.GBK", "", Prompt::win, "a\xd6\xd0\x7fy\r", 1, "a\xd6\xd0\b \by\r\n", "a\xd6y\n|",
+     "the terminal knows no GBK: it takes one byte and leaves half a character in the line; the game erases the character whole, as the screen shows it",
+     "a\xd6\xd0\b \b\b \by\r\n", "ay\n|"},
+    {"gbkWordErase", "zh_CN.GBK", "", Prompt::win, "x \xd6\xd0\xce\xc4\x17y\r", 1, "x \xd6\xd0\xce\xc4\b \b\b \b\b \b\b \by\r\n", "x y\n|"},
+    {"invalidUtf8", "C.UTF-8", "iutf8", Prompt::win, "a\x80\x7fy\r", 1, "a\x80\b \by\r\n", "y\n|",
+     "under iutf8 the terminal takes a stray continuation byte as the end of the character before it and erases both; the game erases the stray byte alone, the one column the screen shows it as",
+     "a\x80\b \by\r\n", "ay\n|"},
+    {"wordClassesOfPlainBytes", "C", "", Prompt::win, "ab\xa9" "cd\x17y\r", 1, "ab\xa9" "cd\b \b\b \by\r\n", "ab\xa9y\n|"},
+    {"latinLettersInAWord", "C", "", Prompt::win, "ab\xe9" "cd\x17y\r", 1, "ab\xe9" "cd\b \b\b \b\b \b\b \b\b \by\r\n", "y\n|"},
+    {"parmrk", "C", "parmrk", Prompt::win, "a\xff" "b\r", 1, "a\xff" "b\r\n", "a\xff\xff" "b\n|"},
+    {"parmrkErase", "C", "parmrk", Prompt::win, "a\xff\x7fy\r", 1, "a\xff\b \by\r\n", "a\xffy\n|"},
+    {"otherEraseAndKill", "C", "erase ^H kill ^X", Prompt::win, "ab\x7f\x08" "c\x18" "d\r", 1, "ab^?\b \b\b \bc\b \b\b \b\b \bd\r\n", "d\n|"},
+    {"theLimitWithImaxbel", "C", "imaxbel", Prompt::win, std::string(4100, 'a') + "\r", 1, std::string(4100, 'a') + "\r\n", std::string(4095, 'a') + "\n|",
+     "a line holds 4,095 bytes and its end; the terminal shows the bytes past them, which the line never gets, and rings no bell; the game shows none of them, with the bell under imaxbel",
+     std::string(4095, 'a') + "\a\a\a\a\a\r\n", {}},
+    {"theLimitWithoutImaxbel", "C", "-imaxbel", Prompt::win, std::string(4100, 'a') + "\r", 1, std::string(4100, 'a') + "\r\n", std::string(4095, 'a') + "\n|",
+     "a line holds 4,095 bytes and its end; the terminal shows the bytes past them, which the line never gets; the game shows none of them",
+     std::string(4095, 'a') + "\r\n", {}},
+
 };
 // clang-format on
 
