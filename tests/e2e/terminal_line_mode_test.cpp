@@ -9,13 +9,16 @@
 // holds what this terminal (Linux) does, so that a kernel that behaves
 // otherwise fails as "the terminal changed", not as a fault of the game; where
 // the game differs on purpose, the case says why and what the game does.
+#include <fcntl.h>
 #include <pty.h>
+#include <stdlib.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -163,6 +166,15 @@ std::string gbkLocaleDir()
     return std::ifstream(folder + "/zh_CN.GBK/LC_CTYPE").good() ? folder : std::string();
 }
 
+// Reads until `needle` has come, raw, at or after `from`.
+bool waitForRaw(PtyGame& game, const std::string& needle, std::size_t from)
+{
+    while (game.raw().find(needle, from) == std::string::npos)
+        if (!game.readSome(5000))
+            return false;
+    return true;
+}
+
 struct Seen {
     std::string shown; // from the prompt's end to the reader's end
     std::string lines;
@@ -198,19 +210,37 @@ Seen readOn(const LineCase& c, bool theGamesWay)
     return seen;
 }
 
+// What a case needs that this machine lacks: a pseudo-terminal; for a GBK
+// case, the GBK locale (the game tells GBK by the locale's name, but its GBK
+// cases run in the locale itself, as a player's would). Empty: nothing.
+std::string lackedFor(const LineCase& c)
+{
+    const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0)
+        return "no pseudo-terminal here";
+    ::close(master);
+    if (gbkLocale(c) && gbkLocaleDir().empty())
+        return "no GBK locale here (the build makes one with localedef; Debian: locales)";
+    return {};
+}
+
+// Where the case cannot run: skipped, saying why; a failure where the
+// environment says the check is required (./check).
+#define SKIP_OR_FAIL_WITHOUT_WHAT_IT_NEEDS(c)                                                                          \
+    do {                                                                                                               \
+        const std::string lacked = lackedFor(c);                                                                       \
+        if (!lacked.empty() && std::getenv("TAVRELIN_TERMINAL_CHECK_REQUIRED") != nullptr)                             \
+            FAIL() << lacked << ": the check against the terminal's own line mode cannot run";                         \
+        if (!lacked.empty())                                                                                           \
+            GTEST_SKIP() << lacked << ": the check against the terminal's own line mode is skipped";                   \
+    } while (false)
+
 class TerminalLineMode : public testing::TestWithParam<LineCase> {};
 
 TEST_P(TerminalLineMode, GameReadsTheLineAsTheTerminalsOwnMode)
 {
     const LineCase& c = GetParam();
-    if (gbkLocale(c) && gbkLocaleDir().empty()) {
-        // The game tells GBK by the locale's name, but its GBK cases run in
-        // the locale itself, as a player's would.
-        if (std::getenv("TAVRELIN_TERMINAL_CHECK_REQUIRED") != nullptr)
-            FAIL() << "no GBK locale: the build makes one with localedef (Debian: locales)";
-        GTEST_SKIP() << "no GBK locale here (the build makes one with localedef): the check against the "
-                        "terminal's own mode is skipped";
-    }
+    SKIP_OR_FAIL_WITHOUT_WHAT_IT_NEEDS(c);
     const Seen terminal = readOn(c, false);
     if (!c.showingTimed) {
         EXPECT_EQ(terminal.shown, c.shown) << "the terminal changed: it shows " << literal(terminal.shown);
@@ -237,7 +267,7 @@ const LineCase lineCases[] = {
     {"tabEraseNextGamePrompt", "C", "", Prompt::next, "a\tb\x7f\x7f\x7fy\r", 1, "a\tb\b \b\b\b \by\r\n", "y\n|"},
     {"tabEraseNextGamePromptGbk", "zh_CN.GBK", "", Prompt::next, "\t\x7f\x7fy\r", 1, "\t\b\by\r\n", "y\n|"},
     {"tabEraseStartPrompt", "C", "", Prompt::start, "\t\x7f\r", 1, "\t\b\b\b\r\n", "\n|"},
-    {"tabEraseAtTheEnd", "C", "", Prompt::end, "y\r\tx\x7f\x7f\r", 2, "y\r\n\tx\b \b\b\b\b\b\b\b\b\b\r\n", "y\n|\n|"},
+    {"tabEraseAtTheEnd", "C", "", Prompt::end, "n\r\tx\x7f\x7f\r", 2, "n\r\n\tx\b \b\b\b\b\b\b\b\b\b\r\n", "n\n|\n|"},
     {"killAcrossATab", "C", "", Prompt::win, "a\tb\x15y\r", 1, "a\tb\b \b\b\b\b\b\b\b\b\b\b \by\r\n", "y\n|"},
     {"wordEraseAcrossATabGbk", "zh_CN.GBK", "", Prompt::next, "a\tb c\x17\x17\x17y\r", 1, "a\tb c\b \b\b \b\b \b\b\b \by\r\n", "y\n|"},
     {"echoprt", "C", "echoprt", Prompt::win, "abc\x7f\x7fx\r", 1, "abc\\cb/x\r\n", "ax\n|"},
@@ -313,5 +343,67 @@ const LineCase lineCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, TerminalLineMode, testing::ValuesIn(lineCases),
                          [](const testing::TestParamInfo<LineCase>& info) { return std::string(info.param.name); });
+
+const LineCase& caseNamed(const std::string& name)
+{
+    for (const LineCase& c : lineCases)
+        if (name == c.name)
+            return c;
+    throw std::invalid_argument(name);
+}
+
+// The same cases through the game itself, at its own prompts: the start
+// prompt, the win question, the next-game prompt and the read at the end
+// (after the answer "n", the case's first line). What the game shows from its
+// prompt to the line's end is what the table says it shows.
+class TheGamesOwnPrompts : public testing::TestWithParam<const char*> {};
+
+TEST_P(TheGamesOwnPrompts, ShowTheLineAsTheTableSays)
+{
+    const LineCase& c = caseNamed(GetParam());
+    SKIP_OR_FAIL_WITHOUT_WHAT_IT_NEEDS(c);
+    auto onScreen = [&](const char* stored) { return utf8Locale(c) ? gbkToUtf8(stored) : std::string(stored); };
+    const termios mode = modeWith(c.settings);
+    PtyGame::Options options = scripted(c.locale);
+    if (gbkLocale(c))
+        options.environment.push_back("LOCPATH=" + gbkLocaleDir());
+    options.mode = &mode;
+    PtyGame game(options);
+    std::string prompt = onScreen(screen::startPrompt);
+    ASSERT_TRUE(game.waitFor(prompt));
+    if (c.prompt != Prompt::start) {
+        ASSERT_TRUE(waitUntilEditingALine(game));
+        game.send("\r");
+        if (std::string(c.locale) != "C") {
+            ASSERT_TRUE(game.waitFor(cursorQuestion));
+            game.send("\x1b[1;3R"); // a terminal that draws the frame two columns wide
+        }
+        ASSERT_TRUE(game.waitFor(onScreen(screen::inputIndent)));
+        ASSERT_TRUE(waitUntilWaitingForAKey(game));
+        const std::size_t mark = game.raw().size();
+        game.send("j"); // every known deal is one key from solved
+        prompt = onScreen(screen::winQuestion);
+        ASSERT_TRUE(waitForRaw(game, prompt, mark));
+        if (c.prompt == Prompt::next) {
+            ASSERT_TRUE(waitUntilEditingALine(game));
+            const std::size_t answered = game.raw().size();
+            game.send("y\r");
+            prompt = onScreen(screen::nextGamePrompt);
+            ASSERT_TRUE(waitForRaw(game, prompt, answered));
+        }
+    }
+    ASSERT_TRUE(waitUntilEditingALine(game));
+    const std::size_t from = game.raw().rfind(prompt) + prompt.size();
+    game.send(c.typed);
+    const std::string& shows = c.heldBecause != nullptr && !c.gameShows.empty() ? c.gameShows : c.shown;
+    while (game.raw().size() < from + shows.size() && game.readSome(5000)) {}
+    EXPECT_EQ(game.raw().substr(from, shows.size()), shows) << "the game shows " << literal(game.raw().substr(from));
+}
+
+INSTANTIATE_TEST_SUITE_P(Prompts, TheGamesOwnPrompts,
+                         testing::Values("tabEraseStartPrompt", "tabEraseUtf8", "tabEraseAfterTheQuestion",
+                                         "tabEraseGbk", "tabEraseNextGamePrompt", "tabEraseNextGamePromptGbk",
+                                         "tabEraseAtTheEnd"),
+                         [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 } // namespace
