@@ -200,7 +200,7 @@ LineEditor::Outcome LineEditor::endLine(unsigned char byte, bool shown)
     // The column where the screen's next line begins, for the next line read.
     column_ = startColumn_ + (rules_.echo ? columnsBefore(line_.size()) : 0);
     line_ += static_cast<char>(byte); // room keeps a byte for the end
-    if (byte == 0xFF && rules_.markParity)
+    if (byte == 0xFF && rules_.markParity && line_.size() <= room)
         line_ += static_cast<char>(byte);
     if (byte == '\n') {
         if (rules_.echo || rules_.echoNewline) {
