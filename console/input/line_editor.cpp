@@ -19,10 +19,52 @@ bool isWide(char32_t c)
         (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
-bool inAWord(unsigned char lead)
+// Letters and digits by the terminal's own classes, which read a byte from
+// 0x80 up as Latin-1 (a UTF-8 character by its lead byte): its letters from
+// 0xC0 up, bar the signs 0xD7 and 0xF7; the rest marks that end a word.
+bool latinAlphanumeric(unsigned char byte)
 {
-    const unsigned folded = lead | 0x20u;
-    return lead >= 0x80 || lead == '_' || (folded >= 'a' && folded <= 'z') || (lead >= '0' && lead <= '9');
+    const unsigned folded = byte | 0x20u;
+    if (byte >= 0x80)
+        return byte >= 0xC0 && byte != 0xD7 && byte != 0xF7;
+    return (folded >= 'a' && folded <= 'z') || (byte >= '0' && byte <= '9');
+}
+
+// A GBK character is a word's whatever it is: the terminal's classes know
+// none of its letters from its marks.
+bool inAWord(unsigned char lead, std::size_t size, TextEncoding text)
+{
+    return lead == '_' || latinAlphanumeric(lead) || (size > 1 && text == TextEncoding::gbk);
+}
+
+// A capital as the terminal's lowercasing reads it: Latin-1's too where the
+// line's bytes are single characters; within a multibyte text, ASCII's only,
+// since a lead byte changed would make another character, or none.
+unsigned char lowered(unsigned char byte, TextEncoding text)
+{
+    if (byte >= 'A' && byte <= 'Z')
+        return static_cast<unsigned char>(byte + 0x20);
+    if (text == TextEncoding::other && byte >= 0xC0 && byte <= 0xDE && byte != 0xD7)
+        return static_cast<unsigned char>(byte + 0x20);
+    return byte;
+}
+
+// The length of the character that starts at `at`.
+std::size_t characterLength(const std::string& line, std::size_t at, TextEncoding text)
+{
+    const auto lead = static_cast<unsigned char>(line[at]);
+    if (lead < 0x80 || text == TextEncoding::other)
+        return 1;
+    if (text == TextEncoding::gbk) {
+        if (lead == 0xFF || at + 1 >= line.size())
+            return 1;
+        const auto trail = static_cast<unsigned char>(line[at + 1]);
+        return trail >= 0x40 && trail != 0x7F && trail != 0xFF ? 2 : 1;
+    }
+    char32_t c = 0;
+    const std::size_t length =
+        decodeUtf8(reinterpret_cast<const unsigned char*>(line.data()) + at, line.size() - at, c);
+    return length == 0 ? 1 : length;
 }
 
 } // namespace
@@ -35,6 +77,8 @@ LineEditor::LineEditor(const LineRules& rules) : rules_(rules)
 
 LineEditor::Outcome LineEditor::feed(unsigned char byte, bool shown)
 {
+    if (rules_.lowercase && rules_.extended)
+        byte = lowered(byte, rules_.text);
     // The byte after literal-next is the line's whatever it is, an Esc too.
     if (literal_) {
         literal_ = false;
@@ -67,8 +111,10 @@ LineEditor::Outcome LineEditor::feedPlain(unsigned char byte, bool shown)
     if (r.signals && signalKey) {
         if (!shown)
             show(byte);
-        if (r.flushOnSignal)
+        if (r.flushOnSignal) {
             line_.clear();
+            erasing_ = false;
+        }
         value_ = byte == r.interrupt ? interrupt : byte == r.quit ? quit : suspend;
         return Outcome::signal;
     }
@@ -101,24 +147,33 @@ LineEditor::Outcome LineEditor::feedPlain(unsigned char byte, bool shown)
         }
         if (byte == r.literalNext) {
             literal_ = true;
-            if (!shown && r.echo && r.echoControl)
-                echo_ += "^\b"; // the next character takes its place
+            if (!shown && r.echo) {
+                finishErasing();
+                if (r.echoControl)
+                    echo_ += "^\b"; // the next character takes its place
+            }
             return Outcome::more;
         }
-        if (byte == r.reprint) {
+        if (byte == r.reprint && (r.echo || r.reprintSilent)) {
             if (!shown && r.echo) {
+                finishErasing();
                 show(byte);
                 showNewline();
+                if (r.crlf)
+                    startColumn_ = 0;
                 for (unsigned char c : line_)
                     show(c);
             }
             return Outcome::more;
         }
     }
-    if (byte == '\n' || byte == r.endOfLine || byte == r.endOfLine2)
+    if (byte == '\n' || byte == r.endOfLine || (byte == r.endOfLine2 && (r.extended || r.endOfLine2Always)))
         return endLine(byte, shown);
-    if (byte == r.endOfFile)
+    if (byte == r.endOfFile) {
+        column_ = startColumn_ + (r.echo ? columnsBefore(line_.size()) : 0);
+        startColumn_ = column_;
         return line_.empty() ? Outcome::endOfInput : Outcome::handOver;
+    }
     return insert(byte, shown);
 }
 
@@ -130,22 +185,35 @@ LineEditor::Outcome LineEditor::insert(unsigned char byte, bool shown)
         return Outcome::more;
     }
     line_ += static_cast<char>(byte);
-    if (!shown)
+    // Parity marking doubles the byte 0xFF in the line, shown once.
+    if (byte == 0xFF && rules_.markParity && line_.size() < room)
+        line_ += static_cast<char>(byte);
+    if (!shown && rules_.echo) {
+        finishErasing();
         show(byte);
+    }
     return Outcome::more;
 }
 
 LineEditor::Outcome LineEditor::endLine(unsigned char byte, bool shown)
 {
+    // The column where the screen's next line begins, for the next line read.
+    column_ = startColumn_ + (rules_.echo ? columnsBefore(line_.size()) : 0);
     line_ += static_cast<char>(byte); // room keeps a byte for the end
-    if (!shown) {
-        if (byte == '\n') {
-            if (rules_.echo || rules_.echoNewline)
+    if (byte == 0xFF && rules_.markParity && line_.size() <= room)
+        line_ += static_cast<char>(byte);
+    if (byte == '\n') {
+        if (rules_.echo || rules_.echoNewline) {
+            if (!shown)
                 showNewline();
-        } else {
-            show(byte);
+            if (rules_.crlf)
+                column_ = 0;
         }
+    } else if (!shown) {
+        show(byte);
     }
+    erasing_ = false; // the terminal closes no \ at a line end
+    startColumn_ = column_;
     return Outcome::line;
 }
 
@@ -153,37 +221,52 @@ void LineEditor::show(unsigned char byte)
 {
     if (!rules_.echo)
         return;
-    if (rules_.echoControl && isControl(byte) && byte != '\t' && byte != '\n') {
+    if (rules_.echoControl && isControl(byte) && byte != '\t') {
         echo_ += '^';
         echo_ += static_cast<char>(byte ^ 0x40);
+    } else if (byte == '\n') {
+        showNewline();
     } else {
         echo_ += static_cast<char>(byte);
     }
 }
 
+void LineEditor::showRaw(char byte) { echo_ += byte; }
+
 void LineEditor::showNewline() { echo_ += rules_.crlf ? "\r\n" : "\n"; }
 
-namespace {
-
-// The length of the character that starts at `at`.
-std::size_t characterLength(const std::string& line, std::size_t at, TextEncoding text)
+// The erased characters shown under echoPrint end with a / before anything
+// else is shown.
+void LineEditor::finishErasing()
 {
-    const auto lead = static_cast<unsigned char>(line[at]);
-    if (lead < 0x80 || text == TextEncoding::other)
-        return 1;
-    if (text == TextEncoding::gbk) {
-        if (lead == 0xFF || at + 1 >= line.size())
-            return 1;
-        const auto trail = static_cast<unsigned char>(line[at + 1]);
-        return trail >= 0x40 && trail != 0x7F && trail != 0xFF ? 2 : 1;
-    }
-    char32_t c = 0;
-    const std::size_t length =
-        decodeUtf8(reinterpret_cast<const unsigned char*>(line.data()) + at, line.size() - at, c);
-    return length == 0 ? 1 : length;
+    if (!erasing_)
+        return;
+    erasing_ = false;
+    showRaw('/');
 }
 
-} // namespace
+// Under echoPrint, the characters from `from` to the end, last first, after
+// the \ that opens them; the / once the line is empty.
+void LineEditor::showErased(std::size_t from)
+{
+    std::vector<std::size_t> starts;
+    for (std::size_t at = from; at < line_.size(); at += characterLength(line_, at, rules_.text))
+        starts.push_back(at);
+    if (!erasing_) {
+        showRaw('\\');
+        erasing_ = true;
+    }
+    std::size_t end = line_.size();
+    for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
+        show(static_cast<unsigned char>(line_[*start]));
+        for (std::size_t at = *start + 1; at < end; ++at)
+            showRaw(line_[at]);
+        end = *start;
+    }
+    line_.resize(from);
+    if (line_.empty())
+        finishErasing();
+}
 
 std::size_t LineEditor::lastCharacterStart() const
 {
@@ -210,17 +293,33 @@ int LineEditor::columnsOf(std::size_t at, std::size_t size, int column) const
     return isWide(c) ? 2 : 1;
 }
 
+// The columns the line's first `end` bytes take on the screen.
+int LineEditor::columnsBefore(std::size_t end) const
+{
+    int column = startColumn_;
+    for (std::size_t at = 0; at < end;) {
+        const std::size_t size = characterLength(line_, at, rules_.text);
+        column += columnsOf(at, size, column);
+        at += size;
+    }
+    return column - startColumn_;
+}
+
 // Rubs out the characters from `from` to the end, as an erase shows it:
 // back, blank, back, a column at a time (a tab only back). The columns are
-// counted from the line's start.
+// the screen's, counted from the one where the line began.
 void LineEditor::rubOut(std::size_t from)
 {
+    if (rules_.echoPrint) {
+        showErased(from);
+        return;
+    }
     struct Character {
         int columns;
         bool tab;
     };
     std::vector<Character> shownOnes;
-    int column = 0;
+    int column = startColumn_;
     for (std::size_t at = 0; at < line_.size();) {
         const std::size_t size = characterLength(line_, at, rules_.text);
         const int columns = columnsOf(at, size, column);
@@ -242,7 +341,7 @@ void LineEditor::eraseCharacter(bool shown)
     const std::size_t start = lastCharacterStart();
     if (shown || !rules_.echo) {
         line_.resize(start);
-    } else if (rules_.echoErase) {
+    } else if (rules_.echoErase || rules_.echoPrint) {
         rubOut(start);
     } else {
         show(static_cast<unsigned char>(rules_.erase));
@@ -251,7 +350,7 @@ void LineEditor::eraseCharacter(bool shown)
 }
 
 // A word: the blanks and marks before it, then its letters, digits and
-// non-ASCII characters.
+// underscores.
 void LineEditor::eraseWord(bool shown)
 {
     std::vector<std::size_t> starts;
@@ -260,7 +359,8 @@ void LineEditor::eraseWord(bool shown)
     std::size_t from = line_.size();
     bool seenWord = false;
     for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
-        if (inAWord(static_cast<unsigned char>(line_[*start])))
+        const std::size_t size = characterLength(line_, *start, rules_.text);
+        if (inAWord(static_cast<unsigned char>(line_[*start]), size, rules_.text))
             seenWord = true;
         else if (seenWord)
             break;
@@ -279,9 +379,13 @@ void LineEditor::killLine(unsigned char byte, bool shown)
     if (shown || !rules_.echo) {
         line_.clear();
     } else if (!rules_.echoKill || !rules_.echoKillErase || !rules_.echoErase) {
+        finishErasing();
         show(byte);
-        if (rules_.echoKill)
+        if (rules_.echoKill) {
             showNewline();
+            if (rules_.crlf)
+                startColumn_ = 0;
+        }
         line_.clear();
     } else {
         rubOut(0);

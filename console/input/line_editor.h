@@ -28,8 +28,13 @@ struct LineRules {
     bool flushOnSignal = true; // a signal character drops what was typed
     bool crToNewline = true, newlineToCr = false, ignoreCr = false;
     bool bellWhenFull = false;
-    bool crlf = true;                        // a line end shows as CR LF
-    TextEncoding text = TextEncoding::other; // how its characters are told apart, for erasing one whole
+    bool crlf = true;             // a line end shows as CR LF
+    bool echoPrint = false;       // an erase shows what it takes, between \ and /
+    bool lowercase = false;       // with extended, capitals typed read as small letters
+    bool markParity = false;      // a byte 0xFF reads as two, as parity marking has it
+    bool reprintSilent = true;    // reprint acts without echo too (Linux: a byte of the line then)
+    bool endOfLine2Always = true; // eol2 acts without extended too (Linux: only with it)
+    TextEncoding text = TextEncoding::other;
 };
 
 // Fed the bytes typed, one at a time, in whatever pieces they come; keeps the
@@ -65,6 +70,11 @@ public:
     const std::string& line() const { return line_; }
     // Starts the next line (after line, handOver, endOfInput or a signal).
     void clear() { line_.clear(); }
+    // The screen column where the next line's echo begins (what was written
+    // since the screen's last line start): a tab's columns count from there.
+    void beginAt(int column) { startColumn_ = column; }
+    // The screen column after the echo so far.
+    int column() const { return column_; }
 
     // What to show, oldest first, then taken out.
     const std::string& echo() const { return echo_; }
@@ -75,7 +85,10 @@ private:
     Outcome insert(unsigned char byte, bool shown);
     Outcome endLine(unsigned char byte, bool shown);
     void show(unsigned char byte);
+    void showRaw(char byte);
     void showNewline();
+    void finishErasing();
+    void showErased(std::size_t from);
     void rubOut(std::size_t from);
     void eraseCharacter(bool shown);
     void eraseWord(bool shown);
@@ -87,6 +100,9 @@ private:
     LineRules rules_;
     EscapeGrammar grammar_;
     bool literal_ = false;
+    bool erasing_ = false; // an erase under echoPrint has opened its \ but not closed it
+    int startColumn_ = 0;
+    int column_ = 0;
     int value_ = 0;
     std::string line_;
     std::string echo_;

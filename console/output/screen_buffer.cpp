@@ -21,6 +21,32 @@ bool ScreenBuffer::lineOpen() const
     return last != '\n';
 }
 
+int ScreenBuffer::columnAfter(int column, const char* text, std::size_t size)
+{
+    for (std::size_t at = 0; at < size; ++at) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte == '\n' || byte == '\r') {
+            column = 0;
+        } else if (byte == '\t') {
+            column += 8 - column % 8;
+        } else if (byte == '\b') {
+            column -= column > 0 ? 1 : 0;
+        } else if (byte == 0x1B && at + 1 < size && text[at + 1] == '[') {
+            std::size_t end = at + 2;
+            while (end < size && (static_cast<unsigned char>(text[end]) < 0x40 || text[end] > 0x7E))
+                ++end;
+            if (end < size && (text[end] == 'H' || text[end] == 'f'))
+                column = 0;
+            at = end;
+        } else if (byte >= 0x20 && byte != 0x7F) {
+            ++column;
+        }
+    }
+    return column;
+}
+
+int ScreenBuffer::column() const { return columnAfter(column_, pbase(), static_cast<std::size_t>(pptr() - pbase())); }
+
 ScreenBuffer::int_type ScreenBuffer::overflow(int_type ch)
 {
     if (writeOut() != 0)
@@ -99,5 +125,6 @@ int ScreenBuffer::writeOut()
     if (size == 0)
         return 0;
     lastWritten_ = buffer_[size - 1];
+    column_ = columnAfter(column_, buffer_, size);
     return writer_.write(buffer_, size) ? 0 : -1;
 }

@@ -56,6 +56,13 @@ public:
     // Whether the text written so far ends within a line: a prompt, the
     // input indent. False before anything is written.
     bool lineOpen() const;
+    // The screen column after the text written so far, counted from its last
+    // line start: a byte a column, as a GBK console shows the game's stored
+    // text and as the converter keeps it (escape sequences none, but a
+    // cursor home's, which goes to the first column).
+    int column() const;
+    // What else reached the screen (a typed line's echo) left it at `column`.
+    void continueAt(int column) { column_ = column; }
 
     // The end of the output: what is pending goes out, and a lone lead byte
     // left over still shows.
@@ -77,6 +84,8 @@ private:
     ScreenWriter writer_;
     bool holding_ = false;
     char lastWritten_ = '\n';
+    int column_ = 0; // after what went out
+    static int columnAfter(int column, const char* text, std::size_t size);
     std::ptrdiff_t passStart_ = noPass;
     KeptPass kept_;
     static_assert(KeptPass::capacity >= sizeof buffer_, "a whole pass can be kept");

@@ -159,9 +159,17 @@ Found open(ScreenBuffer& screen)
     // lost, and the keys that edit a line (arrows and the like) are left out
     // of it. From a pipe or a file every byte counts, so that a script keeps
     // its meaning.
+    // A tab in the line takes its columns from where the line began on the
+    // screen, after the prompt.
     if (c.inputIsKeyboard)
-        c.input.buffer().readLinesWith(
-            [](char* into, std::size_t room) { return theConsole().keyboard.readLine(into, room); });
+        c.input.buffer().readLinesWith([](char* into, std::size_t room) {
+            PosixConsole& console = theConsole();
+            console.keyboard.beginLineAt(console.screenIsKeyboard ? console.screen->column() : 0);
+            const long got = console.keyboard.readLine(into, room);
+            if (console.screenIsKeyboard)
+                console.screen->continueAt(console.keyboard.lineEndColumn());
+            return got;
+        });
     // On a terminal Ctrl+D ends one read, not the input: the game forgets it
     // when a game starts.
     if (::isatty(STDIN_FILENO) == 1)

@@ -65,6 +65,10 @@ public:
     // keyboard failed or was hung up. Signal keys act as the terminal's own
     // mode would have them act; a late width answer is taken as the answer.
     long readLine(char* into, std::size_t room);
+    // The screen column where the next line read's echo begins; the one its
+    // echo left the screen at, once it has read.
+    void beginLineAt(int column) { lines_.editor.beginAt(column); }
+    int lineEndColumn() const { return lines_.editor.column(); }
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -57,7 +57,9 @@ bool openKeyboard()
     }
     termios keyWait = modes[ownMode];
     keyWait.c_lflag &= ~static_cast<tcflag_t>(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    keyWait.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR);
+    // Parity marking would double a byte 0xFF on its way in; the line editor
+    // doubles it in a line itself, as the terminal's own mode does.
+    keyWait.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL | INLCR | IGNCR | PARMRK);
     keyWait.c_oflag |= OPOST | ONLCR; // the screen's lines end as a terminal's should
     keyWait.c_cc[VMIN] = 1;
     keyWait.c_cc[VTIME] = 0;
@@ -105,6 +107,12 @@ Mode currentMode() { return static_cast<Mode>(recordedMode); }
 
 LineRules ownLineRules(TextEncoding text)
 {
+    // Where the terminal reads UTF-8 itself (iutf8) and the locale says
+    // nothing, an erase takes a UTF-8 character whole, as the terminal does.
+#ifdef IUTF8
+    if (text == TextEncoding::other && (modes[ownMode].c_iflag & IUTF8) != 0)
+        text = TextEncoding::utf8;
+#endif
     const termios& own = modes[ownMode];
     auto character = [](int index) {
         const unsigned char c = modes[ownMode].c_cc[index];
@@ -142,12 +150,19 @@ LineRules ownLineRules(TextEncoding text)
 #endif
     // The BSDs' and macOS's: the status key asks the kernel for a line of its
     // own, the discard key throws output away, the delayed suspend stops the
-    // game when it reads the key; none is part of a line.
+    // game when it reads the key; none is part of a line. Linux names a
+    // discard character but its line mode never acts on it: a byte of the
+    // line there. Linux's mode also takes reprint as a byte of the line
+    // without echo, and the second end of line only under iexten.
 #ifdef VSTATUS
     rules.status = character(VSTATUS);
 #endif
-#ifdef VDISCARD
+#if defined(VDISCARD) && !defined(__linux__)
     rules.discard = character(VDISCARD);
+#endif
+#ifdef __linux__
+    rules.reprintSilent = false;
+    rules.endOfLine2Always = false;
 #endif
 #ifdef VDSUSP
     rules.delayedSuspend = character(VDSUSP);
@@ -171,6 +186,13 @@ LineRules ownLineRules(TextEncoding text)
 #ifdef IMAXBEL
     rules.bellWhenFull = on(own.c_iflag, IMAXBEL);
 #endif
+#ifdef ECHOPRT
+    rules.echoPrint = on(own.c_lflag, ECHOPRT);
+#endif
+#ifdef IUCLC
+    rules.lowercase = on(own.c_iflag, IUCLC);
+#endif
+    rules.markParity = on(own.c_iflag, PARMRK);
     // Where the line reads' mode leaves line feeds to the game (its screen is
     // this terminal), the echo ends a line as the terminal's own mode would.
     rules.crlf = on(own.c_oflag, OPOST) && on(own.c_oflag, ONLCR) && !on(modes[lineMode].c_oflag, ONLCR);

@@ -16,6 +16,11 @@ if(CMAKE_CROSSCOMPILING)
   return()
 endif()
 
+# Reads lines on a pseudo-terminal the game's way or the terminal's own, for
+# the check of the one against the other.
+add_executable(tavrelin_line_reader e2e/line_reader.cpp)
+target_link_libraries(tavrelin_line_reader PRIVATE tavrelin_console)
+
 # The real game on a pseudo-terminal, one file per concern around the helpers they share.
 add_executable(e2e_tests
   e2e/e2e_support.cpp
@@ -26,13 +31,15 @@ add_executable(e2e_tests
   e2e/typed_ahead_test.cpp
   e2e/line_reads_test.cpp
   e2e/pipes_and_files_test.cpp
+  e2e/terminal_line_mode_test.cpp
 )
 target_link_libraries(e2e_tests PRIVATE tavrelin_console_bytes tavrelin_pty)
 target_compile_definitions(e2e_tests PRIVATE
   TAVRELIN_SCRIPTED_BINARY="$<TARGET_FILE:tavrelin_scripted>"
   TAVRELIN_OVERFLOWING_BINARY="$<TARGET_FILE:tavrelin_scripted_overflowing>"
+  TAVRELIN_LINE_READER_BINARY="$<TARGET_FILE:tavrelin_line_reader>"
   TAVRELIN_LOCALE_DIR="${CMAKE_CURRENT_BINARY_DIR}/locale")
-add_dependencies(e2e_tests tavrelin_scripted tavrelin_scripted_overflowing)
+add_dependencies(e2e_tests tavrelin_scripted tavrelin_scripted_overflowing tavrelin_line_reader)
 target_include_directories(e2e_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(e2e_tests PRIVATE GTest::gtest GTest::gtest_main)
 gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES LABELS e2e)

@@ -201,6 +201,28 @@ bool waitUntilReadingALine(PtyGame& game, pid_t pid)
     return false;
 }
 
+bool waitUntilEditingALine(PtyGame& game)
+{
+    for (int i = 0; i < 500 && game.running(); ++i) {
+        const termios mode = game.terminalMode();
+        if (!(mode.c_lflag & (ECHO | ICANON)) && inTheKeyWait(blockedIn(game.pid())) && typedWaiting(game) == 0)
+            return true;
+        game.readSome(10);
+    }
+    return false;
+}
+
+bool waitUntilTheTerminalReadsALine(PtyGame& game)
+{
+    for (int i = 0; i < 500 && game.running(); ++i) {
+        const SystemCall call = blockedIn(game.pid());
+        if ((game.terminalMode().c_lflag & ICANON) && call.number == SYS_read && call.firstArgument() == STDIN_FILENO)
+            return true;
+        game.readSome(10);
+    }
+    return false;
+}
+
 bool waitUntilWritingInTheGamesMode(const PtyGame& game)
 {
     auto writing = [&] { return (game.terminalMode().c_lflag & ISIG) && blockedIn(game.pid()).number == SYS_write; };

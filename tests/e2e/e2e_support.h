@@ -189,6 +189,11 @@ bool waitUntilWaitingForAKey(PtyGame& terminal, pid_t game);
 // line mode, no whole line typed that it has not taken. False if it ends or
 // goes on instead.
 bool waitUntilReadingALine(PtyGame& game);
+// The line read of any mode's flags: the game's own (blocked in its wait for
+// the keyboard, no echo, no line editing, nothing typed left), or the
+// terminal's (blocked in a read of standard input, in lines).
+bool waitUntilEditingALine(PtyGame& game);
+bool waitUntilTheTerminalReadsALine(PtyGame& game);
 // The same for a game that a shell on the terminal started.
 bool waitUntilReadingALine(PtyGame& terminal, pid_t game);
 // Waits until the game is blocked writing to the terminal in its mode between

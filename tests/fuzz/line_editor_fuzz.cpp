@@ -47,12 +47,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         rules.crToNewline = data.ConsumeBool();
         rules.flushOnSignal = data.ConsumeBool();
         rules.extended = data.ConsumeBool();
+        rules.endOfLine2 = character(data);
+        rules.reprint = character(data);
+        rules.echoPrint = data.ConsumeBool();
+        rules.lowercase = data.ConsumeBool();
+        rules.markParity = data.ConsumeBool();
+        rules.reprintSilent = data.ConsumeBool();
+        rules.endOfLine2Always = data.ConsumeBool();
+        rules.crlf = data.ConsumeBool();
     }
     rules.echoControl = true;
     rules.text = static_cast<TextEncoding>(data.ConsumeIntegralInRange<int>(0, 2));
     const bool literals = rules.extended && rules.literalNext >= 0;
 
     LineEditor editor(rules);
+    editor.beginAt(data.ConsumeIntegralInRange<int>(0, 300));
     while (data.remaining_bytes() > 0) {
         const auto byte = data.ConsumeIntegral<unsigned char>();
         const bool shown = data.ConsumeBool() && data.ConsumeBool();
@@ -68,6 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         for (unsigned char c : editor.echo())
             check(c >= 0x20 || c == '\r' || c == '\n' || c == '\b' || c == '\t' || c == '\a');
         editor.echoShown();
+        check(editor.column() >= 0);
         if (outcome != LineEditor::Outcome::more && outcome != LineEditor::Outcome::cursorReport)
             editor.clear();
     }

@@ -31,6 +31,9 @@ PtyGame::PtyGame(const Options& options)
     int pipeFds[2] = {-1, -1};
     if (options.outputToPipe && ::pipe(pipeFds) != 0)
         throw std::runtime_error("pipe");
+    int recordFds[2] = {-1, -1};
+    if (options.recordToPipe && ::pipe(recordFds) != 0)
+        throw std::runtime_error("pipe");
     int inputFds[2] = {-1, -1};
     if (options.inputFromPipe) {
         // Small enough for the pipe to hold it all before the game reads any.
@@ -53,6 +56,8 @@ PtyGame::PtyGame(const Options& options)
         ::close(probeSide);
         ::close(probeMaster);
     }
+    if (options.mode != nullptr)
+        ownMode_ = *options.mode;
     pid_ = ::forkpty(&master_, nullptr, &ownMode_, &size);
     if (pid_ < 0)
         throw std::runtime_error("forkpty");
@@ -75,6 +80,13 @@ PtyGame::PtyGame(const Options& options)
             ::dup2(pipeFds[1], STDOUT_FILENO);
             ::close(pipeFds[0]);
             ::close(pipeFds[1]);
+        }
+        if (options.recordToPipe) {
+            ::close(recordFds[0]);
+            if (recordFds[1] != 3) {
+                ::dup2(recordFds[1], 3);
+                ::close(recordFds[1]);
+            }
         }
         if (options.firstFreeDescriptor > 0) {
             rlimit files{};
@@ -126,6 +138,31 @@ PtyGame::PtyGame(const Options& options)
         ::close(pipeFds[1]);
         outputPipe_ = pipeFds[0];
     }
+    if (options.recordToPipe) {
+        ::close(recordFds[1]);
+        recordPipe_ = recordFds[0];
+    }
+}
+
+std::string PtyGame::readRecord()
+{
+    std::string record;
+    char buffer[4096];
+    for (;;) {
+        // The terminal kept drained meanwhile, so that the program never
+        // waits on it.
+        pollfd ready[2] = {{recordPipe_, POLLIN, 0}, {master_, POLLIN, 0}};
+        if (::poll(ready, 2, 5000) <= 0)
+            return record + "<no end>";
+        if (ready[1].revents & POLLIN)
+            readSome(0);
+        if (ready[0].revents & (POLLIN | POLLHUP)) {
+            const ssize_t n = ::read(recordPipe_, buffer, sizeof buffer);
+            if (n <= 0)
+                return record;
+            record.append(buffer, static_cast<std::size_t>(n));
+        }
+    }
 }
 
 PtyGame::~PtyGame()
@@ -137,6 +174,8 @@ PtyGame::~PtyGame()
     if (master_ >= 0)
         ::close(master_);
     closeOutputPipe();
+    if (recordPipe_ >= 0)
+        ::close(recordPipe_);
 }
 
 void PtyGame::send(const std::string& bytes)

@@ -32,6 +32,11 @@ public:
         bool nonBlocking = false;
         int rows = 40;
         int columns = 120;
+        // The terminal's own mode to start in; null: as a new pseudo-terminal has it.
+        const termios* mode = nullptr;
+        // Descriptor 3 a pipe the test reads (recordPipe): what the program
+        // says outside the terminal.
+        bool recordToPipe = false;
     };
 
     explicit PtyGame(const Options& options);
@@ -67,6 +72,8 @@ public:
     void hangUp();
     // The pipe standard output went to, when outputToPipe is set.
     int outputPipe() const { return outputPipe_; }
+    // All that the program wrote to descriptor 3, once it closes it (ends).
+    std::string readRecord();
     void closeOutputPipe();
 
     // One read of whatever the game wrote, waiting at most timeoutMs; the raw
@@ -80,6 +87,7 @@ private:
     pid_t pid_ = -1;
     int master_ = -1;
     int outputPipe_ = -1;
+    int recordPipe_ = -1;
     std::string raw_;
     int status_ = -1;
     termios ownMode_{};

@@ -118,6 +118,43 @@ INSTANTIATE_TEST_SUITE_P(
         EditCase{"literalNextKeepsAControl", TextEncoding::other, "\x16\x03\r", {"\x03\n"}, "^\b^C\r\n"},
         EditCase{"literalNextKeepsAnEscape", TextEncoding::other, "\x16\x1b[D\r", {"\x1b[D\n"}, "^\b^[[D\r\n"},
         EditCase{"literalNextKeepsAnEnter", TextEncoding::other, "\x16\ry\r", {"\ry\n"}, "^\b^My\r\n"},
+        EditCase{"literalLineFeedShownAsCaretJ",
+                 TextEncoding::other,
+                 "\x16\ny\x7f\x7f\r",
+                 {"\n"},
+                 "^\b^Jy" + rub + rub + rub + "\r\n"},
+        EditCase{"marksAfter0x7fEndAWord",
+                 TextEncoding::other,
+                 "ab\xa9"
+                 "cd\x17\r",
+                 {"ab\xa9\n"},
+                 "ab\xa9"
+                 "cd" +
+                     rub + rub + "\r\n"},
+        EditCase{"theTimesSignEndsAWord",
+                 TextEncoding::other,
+                 "ab\xd7"
+                 "cd\x17\r",
+                 {"ab\xd7\n"},
+                 "ab\xd7"
+                 "cd" +
+                     rub + rub + "\r\n"},
+        EditCase{"latinLettersAreAWords",
+                 TextEncoding::other,
+                 "a\xe9"
+                 "b\x17\r",
+                 {"\n"},
+                 "a\xe9"
+                 "b" +
+                     rub + rub + rub + "\r\n"},
+        EditCase{"aUtf8CharacterByItsLeadByte",
+                 TextEncoding::utf8,
+                 "a\xc3\x97"
+                 "b\x17\r",
+                 {"\n"},
+                 "a\xc3\x97"
+                 "b" +
+                     rub + rub + rub + "\r\n"},
         EditCase{"endOfFileAtTheStart", TextEncoding::other, "\x04", {"<end>"}, ""},
         EditCase{"endOfFileAfterText", TextEncoding::other, "ye\x04s\r", {"ye<eof>", "s\n"}, "yes\r\n"},
         EditCase{"interruptShowsAndDrops", TextEncoding::other, "ye\x03", {"<sig 1>"}, "ye^C"},
@@ -241,8 +278,134 @@ INSTANTIATE_TEST_SUITE_P(
                  "\x14y\x0f\r",
                  {"y\n"},
                  "y\r\n"},
-        ModeCase{"delayedSuspendStops", [](LineRules& r) { r.delayedSuspend = 0x19; }, "y\x19", {"<sig 3>"}, "y^Y"}),
+        ModeCase{"delayedSuspendStops", [](LineRules& r) { r.delayedSuspend = 0x19; }, "y\x19", {"<sig 3>"}, "y^Y"},
+        ModeCase{"echoPrintShowsWhatAnEraseTakes",
+                 [](LineRules& r) { r.echoPrint = true; },
+                 "abc\x7f\x7fx\r",
+                 {"ax\n"},
+                 "abc\\cb/x\r\n"},
+        ModeCase{"echoPrintClosesAtTheLineStart",
+                 [](LineRules& r) { r.echoPrint = true; },
+                 "ab\x15y\r",
+                 {"y\n"},
+                 "ab\\ba/y\r\n"},
+        ModeCase{"echoPrintClosesBeforeAReprint",
+                 [](LineRules& r) { r.echoPrint = true; },
+                 "ab\x7f\x12x\r",
+                 {"ax\n"},
+                 "ab\\b/^R\r\nax\r\n"},
+        ModeCase{"echoPrintLeftOpenAtALineEnd",
+                 [](LineRules& r) { r.echoPrint = true; },
+                 "ab\x7f\rc\r",
+                 {"a\n", "c\n"},
+                 "ab\\b\r\nc\r\n"},
+        ModeCase{"echoPrintWithoutEchoErase",
+                 [](LineRules& r) {
+                     r.echoPrint = true;
+                     r.echoErase = false;
+                 },
+                 "ab\x7fy\r",
+                 {"ay\n"},
+                 "ab\\b/y\r\n"},
+        ModeCase{"lowercaseWithExtended",
+                 [](LineRules& r) { r.lowercase = true; },
+                 "AbC\xc9\r",
+                 {"abc\xe9\n"},
+                 "abc\xe9\r\n"},
+        ModeCase{"lowercaseOfAsciiOnlyInUtf8",
+                 [](LineRules& r) {
+                     r.lowercase = true;
+                     r.text = TextEncoding::utf8;
+                 },
+                 "A\xc3\x89\r",
+                 {"a\xc3\x89\n"},
+                 "a\xc3\x89\r\n"},
+        ModeCase{"lowercaseNeedsExtended",
+                 [](LineRules& r) {
+                     r.lowercase = true;
+                     r.extended = false;
+                 },
+                 "Ab\r",
+                 {"Ab\n"},
+                 "Ab\r\n"},
+        ModeCase{"parityMarkingDoublesTheByteShownOnce",
+                 [](LineRules& r) { r.markParity = true; },
+                 "a\xff\r",
+                 {"a\xff\xff\n"},
+                 "a\xff\r\n"},
+        ModeCase{"reprintIsAByteWithoutEchoWhereTheModeSays",
+                 [](LineRules& r) {
+                     r.echo = false;
+                     r.reprintSilent = false;
+                 },
+                 "a\x12\r",
+                 {"a\x12\n"},
+                 ""},
+        ModeCase{"reprintActsWithoutEchoElsewhere", [](LineRules& r) { r.echo = false; }, "a\x12\r", {"a\n"}, ""},
+        ModeCase{"secondLineEndNeedsExtendedWhereTheModeSays",
+                 [](LineRules& r) {
+                     r.endOfLine2 = ';';
+                     r.extended = false;
+                     r.endOfLine2Always = false;
+                 },
+                 "a;b\r",
+                 {"a;b\n"},
+                 "a;b\r\n"},
+        ModeCase{"secondLineEndWithExtended",
+                 [](LineRules& r) {
+                     r.endOfLine2 = ';';
+                     r.endOfLine2Always = false;
+                 },
+                 "a;b\r",
+                 {"a;", "b\n"},
+                 "a;b\r\n"},
+        ModeCase{"literalLineFeedRawWithoutCarets",
+                 [](LineRules& r) { r.echoControl = false; },
+                 "\x16\ny\r",
+                 {"\ny\n"},
+                 "\r\ny\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A tab takes its columns from the screen column where the line began.
+struct ColumnCase {
+    int start;
+    std::string typed;
+    std::string shown;
+};
+
+class TabColumns : public testing::TestWithParam<ColumnCase> {};
+
+TEST_P(TabColumns, CountFromWhereTheLineBegan)
+{
+    const ColumnCase& c = GetParam();
+    LineEditor editor(sane());
+    editor.beginAt(c.start);
+    for (char byte : c.typed)
+        (void)editor.feed(static_cast<unsigned char>(byte));
+    EXPECT_EQ(editor.echo(), c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lines, TabColumns,
+                         testing::Values(ColumnCase{0, "\t\x7f", "\t" + std::string(8, '\b')},
+                                         ColumnCase{55, "\t\x7f", "\t\b"},
+                                         ColumnCase{55, "ab\t\x7f", "ab\t\b\b\b\b\b\b\b"},
+                                         ColumnCase{3, "a\tb\x15", "a\tb" + rub + std::string(4, '\b') + rub},
+                                         ColumnCase{63, "\t\t\x7f\x7f", "\t\t" + std::string(8, '\b') + "\b"}));
+
+TEST(LineEditor, SaysTheColumnItsEchoLeftTheScreenAt)
+{
+    LineEditor editor(sane());
+    editor.beginAt(10);
+    for (char byte : std::string("ab\r"))
+        (void)editor.feed(static_cast<unsigned char>(byte));
+    EXPECT_EQ(editor.column(), 0) << "the line end went to the next line's start";
+    editor.clear();
+    editor.beginAt(10);
+    for (char byte : std::string("a\tb"))
+        (void)editor.feed(static_cast<unsigned char>(byte));
+    EXPECT_EQ(editor.feed(0x04), LineEditor::Outcome::handOver);
+    EXPECT_EQ(editor.column(), 17) << "a hand over leaves the cursor after the line";
+}
 
 TEST(LineEditor, ALineHoldsAtMostItsRoomThenRingsWhereTheModeDoes)
 {
