@@ -51,3 +51,53 @@ check_style() {
   fi
   echo "$who: ${#files[@]} C++ files in the house style"
 }
+
+# check_hardened_static WHO BINARY OBJECTS: a static musl binary built
+# position-independent (a static PIE: an ELF of type DYN, no interpreter),
+# with read-only relocations (GNU_RELRO) and immediate binding (BIND_NOW, and
+# NOW and PIE in FLAGS_1), read with readelf, which reads any processor's
+# ELF. The stack protector is seen in the game's objects under OBJECTS (the
+# folder they were built in), which call __stack_chk_fail; the stripped
+# binary has no names left to show it by.
+check_hardened_static() {
+  local who=$1 binary=$2 objects=$3 header program dynamic protected
+  local -a objs=()
+  header=$(readelf -hW "$binary")
+  program=$(readelf -lW "$binary")
+  dynamic=$(readelf -dW "$binary")
+  grep -q 'Type: *DYN' <<<"$header" || { echo "$who: $binary is not position-independent: $(grep Type: <<<"$header")" >&2; exit 1; }
+  if grep -q INTERP <<<"$program"; then echo "$who: $binary names an interpreter: it is not static" >&2; exit 1; fi
+  grep -q GNU_RELRO <<<"$program" || { echo "$who: $binary has no read-only relocations (GNU_RELRO)" >&2; exit 1; }
+  grep -q '(FLAGS) *BIND_NOW' <<<"$dynamic" || { echo "$who: $binary does not bind immediately (no BIND_NOW)" >&2; exit 1; }
+  grep -q '(FLAGS_1) *Flags: NOW PIE' <<<"$dynamic" || { echo "$who: $binary lacks NOW PIE in FLAGS_1" >&2; exit 1; }
+  mapfile -d '' objs < <(find "$objects" -path '*/CMakeFiles/tavrelin*.dir/*' -name '*.o' ! -path '*/tests/*' -print0)
+  ((${#objs[@]})) || { echo "$who: no objects of the game under $objects" >&2; exit 1; }
+  protected=$(for obj in "${objs[@]}"; do readelf -sW "$obj" | grep -q ' UND __stack_chk_fail$' && echo "$obj"; done | wc -l)
+  ((protected > 0)) || { echo "$who: none of the game's ${#objs[@]} objects under $objects calls __stack_chk_fail" >&2; exit 1; }
+  echo "$who: $(basename "$binary"): static PIE, GNU_RELRO, BIND_NOW; stack protector in $protected of the game's ${#objs[@]} objects"
+}
+
+# check_hardened_elf WHO BINARY: Debian's hardening of a dynamic binary, as
+# hardening-check sees it: PIE, stack protector, fortified functions,
+# read-only relocations and immediate binding all "yes".
+check_hardened_elf() {
+  local who=$1 binary=$2 report feature
+  report=$(hardening-check "$binary" 2>&1) || true
+  echo "$report"
+  for feature in 'Position Independent Executable' 'Stack protected' 'Fortify Source functions' \
+    'Read-only relocations' 'Immediate binding'; do
+    grep -q "^ $feature: yes" <<<"$report" || { echo "$who: $binary: '$feature' is not yes" >&2; exit 1; }
+  done
+}
+
+# check_hardened_pe WHO EXE: a Windows binary that keeps the linker's
+# protections: a dynamic base (ASLR), high entropy addresses and no-execute
+# compatibility, from objdump -p's DllCharacteristics.
+check_hardened_pe() {
+  local who=$1 exe=$2 flags flag
+  flags=$(objdump -p "$exe" | sed -n '/^DllCharacteristics/,/^[A-Z]/p')
+  for flag in DYNAMIC_BASE HIGH_ENTROPY_VA NX_COMPAT; do
+    grep -qw "$flag" <<<"$flags" || { echo "$who: $exe lacks $flag: $flags" >&2; exit 1; }
+  done
+  echo "$who: $(basename "$exe"): DYNAMIC_BASE, HIGH_ENTROPY_VA, NX_COMPAT"
+}
