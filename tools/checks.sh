@@ -1,22 +1,35 @@
 # Steps the checks share, each written once; sourced by ./check and the packaging checks.
 # shellcheck shell=bash
 
-# check_lintian WHO DEB: lintian must find no error and no warning in DEB; it
-# shows what it found (root's note about itself left out). Skipped, with a
-# line, where lintian is not installed (./check always installs it).
-check_lintian() {
-  local who=$1 deb=$2 report
-  if ! command -v lintian >/dev/null; then
-    echo "$who: lintian not installed, the package's lint is not checked" >&2
-    return 0
+# check_lintian_all WHO FILE...: lintian, pedantic, with its informational and
+# experimental tags, must print no tag at all for the .dsc, .changes and .deb
+# given (overrides in debian/ aside, each with its reason there).
+check_lintian_all() {
+  local who=$1 report status
+  shift
+  set +e
+  report=$(lintian --pedantic --display-info --display-experimental \
+    --fail-on error,warning,info,pedantic,experimental "$@" 2>&1)
+  status=$?
+  set -e
+  report=$(grep -v 'running with root privileges' <<<"$report" || true)
+  if [ $status -ne 0 ] || [ -n "$report" ]; then
+    printf '%s\n' "$report" >&2
+    echo "$who: lintian --pedantic --display-info --display-experimental found tags (status $status)" >&2
+    exit 1
   fi
-  if report=$(lintian --fail-on error,warning "$deb" 2>&1); then
-    grep -v 'running with root privileges' <<<"$report" || true
-    return 0
-  fi
-  grep -v 'running with root privileges' <<<"$report" >&2 || true
-  echo "$who: lintian reports errors or warnings in $(basename "$deb")" >&2
-  exit 1
+  echo "$who: lintian --pedantic --display-info --display-experimental: no tags on $(for file; do basename "$file"; done | tr '\n' ' ')"
+}
+
+# check_manual WHO PAGE: the manual page (gzipped) read by groff, through
+# man --warnings, and by mandoc -Tlint -W style: neither may say anything.
+check_manual() {
+  local who=$1 page=$2 warnings
+  warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || { echo "$who: man --warnings on the manual page: $warnings" >&2; exit 1; }
+  warnings=$(gzip -dc "$page" | mandoc -Tlint -W style 2>&1) || true
+  [ -z "$warnings" ] || { echo "$who: mandoc -Tlint -W style on the manual page: $warnings" >&2; exit 1; }
+  echo "$who: the manual page is clean for man --warnings and mandoc -Tlint -W style"
 }
 
 # ready_wine_prefix WHO PREFIX: exports WINEPREFIX=PREFIX (quiet Wine) and makes
