@@ -48,7 +48,7 @@ if(LOCALEDEF)
   add_custom_command(OUTPUT ${gbk_locale}.stamp
     # localedef warns about zh_CN in GBK and then says so in its status; the
     # locale it writes is whole all the same, so its LC_CTYPE is the test.
-    COMMAND sh -c "\"$0\" -c -i zh_CN -f GBK \"$1\" >\"$1.log\" 2>&1; test -f \"$1/LC_CTYPE\" || echo \"warning: the GBK test locale could not be made, its tests will be skipped: $1.log\" >&2; touch \"$1.stamp\""
+    COMMAND sh -c "\"$0\" -c -i zh_CN -f GBK \"$1\" >\"$1.log\" 2>&1; echo \"localedef -c -i zh_CN -f GBK: status $?\" >>\"$1.log\"; test -f \"$1/LC_CTYPE\" || echo \"warning: the GBK test locale could not be made, its tests will be skipped: $1.log\" >&2; touch \"$1.stamp\""
             ${LOCALEDEF} ${gbk_locale}
     VERBATIM)
 else()
