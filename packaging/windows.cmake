@@ -3,7 +3,7 @@ set(packaged ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 
 configure_file(${CMAKE_CURRENT_LIST_DIR}/README-windows.txt ${packaged}/README.txt @ONLY NEWLINE_STYLE CRLF)
 # The licence is the tree's LICENSE, with CRLF line ends.
-configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${packaged}/LICENSE.txt COPYONLY NEWLINE_STYLE CRLF)
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${packaged}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
 install(TARGETS tavrelin RUNTIME DESTINATION .)
 install(FILES ${packaged}/README.txt ${packaged}/LICENSE.txt DESTINATION .)
 
