@@ -29,7 +29,9 @@ void report(int)
     while (n > 0)
         text[at++] = digits[--n];
     text[at++] = ']';
-    ::write(STDERR_FILENO, text, at);
+    // Nothing in a signal handler could report a failed write.
+    if (::write(STDERR_FILENO, text, at) < 0)
+        return;
 }
 
 struct Install {

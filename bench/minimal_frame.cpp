@@ -24,14 +24,17 @@ int main(int argc, char** argv)
     raw.c_iflag &= ~static_cast<tcflag_t>(IXON | ICRNL);
     ::tcsetattr(tty, TCSANOW, &raw);
     // The frame in one write, or cut into as many writes as asked.
+    // A failed write ends the run: the terminal is gone.
     auto writeFrame = [&] {
         const std::size_t piece = frame.size() / pieces;
         for (std::size_t at = 0, i = 0; i < pieces; ++i, at += piece)
-            ::write(STDOUT_FILENO, frame.data() + at, i + 1 == pieces ? frame.size() - at : piece);
+            if (::write(STDOUT_FILENO, frame.data() + at, i + 1 == pieces ? frame.size() - at : piece) < 0)
+                return false;
+        return true;
     };
-    writeFrame();
-    for (char key = 0; ::read(tty, &key, 1) == 1 && key != 'q';)
-        writeFrame();
+    bool writing = writeFrame();
+    for (char key = 0; writing && ::read(tty, &key, 1) == 1 && key != 'q';)
+        writing = writeFrame();
     ::tcsetattr(tty, TCSANOW, &mode);
     return 0;
 }

@@ -10,8 +10,8 @@ if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang")
   add_compile_options(-ffile-prefix-map=${CMAKE_SOURCE_DIR}/= -ffile-prefix-map=${CMAKE_BINARY_DIR}/=)
 endif()
 
-# The linker and strip write SOURCE_DATE_EPOCH into the PE header's time stamp
-# and CPack gives it to every file in the .deb; without it they take the clock.
+# The linker and strip write SOURCE_DATE_EPOCH into the PE header's time stamp;
+# without it they take the clock.
 if(NOT "$ENV{SOURCE_DATE_EPOCH}" MATCHES "^[0-9]+$")
   message(FATAL_ERROR "TAVRELIN_REPRODUCIBLE needs SOURCE_DATE_EPOCH in the environment (packaging/release sets it)")
 endif()

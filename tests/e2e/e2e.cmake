@@ -45,17 +45,27 @@ target_link_libraries(e2e_tests PRIVATE GTest::gtest GTest::gtest_main)
 gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTIES LABELS e2e)
 
 # A GBK locale for the end-to-end tests, made in the build tree: no change to
-# the system, and no root needed.
+# the system, and no root needed. Where it cannot be made the build goes on,
+# localedef's output kept beside it, and the tests that need it say they were
+# skipped and why (or fail, with TAVRELIN_REQUIRE_GBK_LOCALE set, as ./check
+# sets it).
+set(gbk_locale ${CMAKE_CURRENT_BINARY_DIR}/locale/zh_CN.GBK)
 find_program(LOCALEDEF localedef)
 if(LOCALEDEF)
-  add_custom_command(OUTPUT ${CMAKE_CURRENT_BINARY_DIR}/locale/zh_CN.GBK/LC_CTYPE
+  add_custom_command(OUTPUT ${gbk_locale}.stamp
     # localedef warns about zh_CN in GBK and then says so in its status; the
-    # locale it writes is whole all the same.
-    COMMAND sh -c "\"$0\" -c -i zh_CN -f GBK \"$1\" >/dev/null 2>&1; test -f \"$1/LC_CTYPE\""
-            ${LOCALEDEF} ${CMAKE_CURRENT_BINARY_DIR}/locale/zh_CN.GBK
+    # locale it writes is whole all the same, so its LC_CTYPE is the test.
+    COMMAND sh -c "\"$0\" -c -i zh_CN -f GBK \"$1\" >\"$1.log\" 2>&1; echo \"localedef -c -i zh_CN -f GBK: status $?\" >>\"$1.log\"; test -f \"$1/LC_CTYPE\" || echo \"warning: the GBK test locale could not be made, its tests will be skipped: $1.log\" >&2; touch \"$1.stamp\""
+            ${LOCALEDEF} ${gbk_locale}
     VERBATIM)
-  add_custom_target(tavrelin_test_locale ALL DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/locale/zh_CN.GBK/LC_CTYPE)
+else()
+  add_custom_command(OUTPUT ${gbk_locale}.stamp
+    COMMAND ${CMAKE_COMMAND} -E echo "localedef was not found (Debian: libc-bin)" > ${gbk_locale}.log
+    COMMAND ${CMAKE_COMMAND} -E touch ${gbk_locale}.stamp
+    VERBATIM)
 endif()
+add_custom_target(tavrelin_test_locale ALL DEPENDS ${gbk_locale}.stamp)
+target_compile_definitions(e2e_tests PRIVATE TAVRELIN_LOCALE_LOG="${gbk_locale}.log")
 
 # The Windows build's end-to-end suite, run under Wine on a pseudo-terminal; it
 # skips unless TAVRELIN_WINDOWS_TESTS names the Windows build's tests folder

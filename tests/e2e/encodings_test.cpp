@@ -1,6 +1,8 @@
 // The real game on a pseudo-terminal: UTF-8 and GBK terminals, the locale by name, and the terminal's width answer.
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -188,8 +190,15 @@ class GbkTerminal : public testing::TestWithParam<GbkTerminalKind> {};
 TEST_P(GbkTerminal, GetsTheStoredBytesUnlessItDrawsTheFrameNarrow)
 {
     const std::string localeDir = TAVRELIN_LOCALE_DIR;
-    ASSERT_TRUE(std::ifstream(localeDir + "/zh_CN.GBK/LC_CTYPE").good())
-        << "the build makes this locale with localedef (Debian: locales)";
+    if (!std::ifstream(localeDir + "/zh_CN.GBK/LC_CTYPE").good()) {
+        std::ifstream log(TAVRELIN_LOCALE_LOG);
+        const std::string why((std::istreambuf_iterator<char>(log)), std::istreambuf_iterator<char>());
+        const std::string reason =
+            "the build could not make the zh_CN.GBK locale with localedef (Debian: locales): " + why;
+        if (std::getenv("TAVRELIN_REQUIRE_GBK_LOCALE") != nullptr)
+            FAIL() << reason;
+        GTEST_SKIP() << reason;
+    }
     PtyGame::Options options = scripted("zh_CN.GBK");
     options.environment.push_back("LOCPATH=" + localeDir);
     PtyGame game(options);
