@@ -1,11 +1,50 @@
-// The screen buffer: one fixed buffer, written out when the stream is flushed.
+// The screen buffer: stored text turned into the screen's form beside the pieces that come in it, written out when the
+// stream is flushed.
 #include "screen_buffer.h"
 
+#include <algorithm>
 #include <cstring>
 
-ScreenBuffer::ScreenBuffer(Writer writeStored, Writer writeConverted) : writer_(writeStored, writeConverted)
+namespace {
+
+// Each piece of `stored` in the screen's form, through `writer`; false where
+// one cannot be had on its own, or takes more than its room.
+template <typename Piece>
+bool render(const Piece& stored, ScreenWriter& writer, Piece& into)
 {
-    setp(buffer_, buffer_ + sizeof buffer_);
+    char bytes[ScreenWriter::room(Piece::room)];
+    const char* end = writer.turnPiece(stored.bytes, stored.size, bytes);
+    if (end == nullptr || static_cast<std::size_t>(end - bytes) > Piece::room)
+        return false;
+    into.size = static_cast<std::uint8_t>(end - bytes);
+    std::memcpy(into.bytes, bytes, into.size);
+    return true;
+}
+
+bool renderPieces(const PassPieces& stored, ScreenWriter& writer, PassPieces& into)
+{
+    into = stored;
+    bool rendered = true;
+    for (unsigned k = 0; k < PassPieces::lineCount; ++k)
+        rendered = rendered && render(stored.lines[k], writer, into.lines[k]);
+    for (int k = 0; k <= PassPieces::rowEnd; ++k)
+        rendered = rendered && render(stored.cells[k], writer, into.cells[k]);
+    return rendered;
+}
+
+} // namespace
+
+ScreenBuffer::ScreenBuffer(Writer writeStored, Writer writeConverted)
+    : PassCanvas(this), screen_(std::make_unique<char[]>(screenRoom)), writer_(writeStored, writeConverted)
+{
+    setp(stored_, stored_ + sizeof stored_);
+}
+
+void ScreenBuffer::convertTo(TerminalEncoding encoding)
+{
+    // What is pending goes out in the form it was written for.
+    (void)writeOut();
+    writer_.convertTo(encoding);
 }
 
 void ScreenBuffer::finish()
@@ -17,14 +56,17 @@ void ScreenBuffer::finish()
 
 bool ScreenBuffer::lineOpen() const
 {
-    const char last = pptr() > pbase() ? pptr()[-1] : lastWritten_;
+    char last = lastWritten_;
+    if (pptr() > pbase())
+        last = pptr()[-1];
+    else if (used_ > 0)
+        last = screen_[used_ - 1];
     return last != '\n';
 }
 
 ScreenBuffer::int_type ScreenBuffer::overflow(int_type ch)
 {
-    if (writeOut() != 0)
-        return traits_type::eof();
+    turnStored();
     if (!traits_type::eq_int_type(ch, traits_type::eof())) {
         *pptr() = traits_type::to_char_type(ch);
         pbump(1);
@@ -37,7 +79,7 @@ ScreenBuffer::int_type ScreenBuffer::overflow(int_type ch)
 std::streamsize ScreenBuffer::xsputn(const char* data, std::streamsize size)
 {
     if (size > epptr() - pptr())
-        return std::streambuf::xsputn(data, size); // through overflow(), which writes out a full buffer
+        return std::streambuf::xsputn(data, size); // through overflow(), which turns a full buffer
     std::memcpy(pptr(), data, static_cast<std::size_t>(size));
     pbump(static_cast<int>(size));
     return size;
@@ -45,14 +87,83 @@ std::streamsize ScreenBuffer::xsputn(const char* data, std::streamsize size)
 
 int ScreenBuffer::sync() { return holding_ ? 0 : writeOut(); }
 
+void ScreenBuffer::turnStored()
+{
+    const auto size = static_cast<std::size_t>(pptr() - pbase());
+    if (size == 0)
+        return;
+    setp(stored_, stored_ + sizeof stored_);
+    if (screenRoom - used_ < ScreenWriter::room(size))
+        (void)writeScreen(); // a screen that takes no more loses it, as it would anyway
+    if (passStart_ >= 0)
+        measureStored(stored_, size);
+    used_ = static_cast<std::size_t>(writer_.turn(stored_, size, screen_.get() + used_) - screen_.get());
+}
+
+void ScreenBuffer::measureStored(const char* data, std::size_t size)
+{
+    const char* end = data + size;
+    for (;;) {
+        const auto* lineFeed = static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
+        const char* lineEnd = lineFeed == nullptr ? end : lineFeed;
+        passOpen_ += static_cast<int>(lineEnd - data);
+        if (lineFeed == nullptr)
+            return;
+        passWidest_ = std::max(passWidest_, passOpen_);
+        passOpen_ = 0;
+        ++passRows_;
+        data = lineFeed + 1;
+    }
+}
+
+const PassPieces* ScreenBuffer::piecesFor(const PassPieces& stored)
+{
+    if (piecesFrom_ != &stored || piecesForm_ != writer_.form()) {
+        piecesKnown_ = renderPieces(stored, writer_, pieces_);
+        piecesFrom_ = &stored;
+        piecesForm_ = writer_.form();
+    }
+    return piecesKnown_ ? &pieces_ : nullptr;
+}
+
+char* ScreenBuffer::roomForPieces(std::size_t size)
+{
+    turnStored();
+    const std::size_t needed = size + PassPieces::Line::room;
+    if (screenRoom - used_ < needed)
+        (void)writeScreen();
+    return screenRoom - used_ < needed ? nullptr : screen_.get() + used_;
+}
+
+void ScreenBuffer::piecesWritten(char* end, const ComposedSize& size)
+{
+    used_ = static_cast<std::size_t>(end - screen_.get());
+    if (passStart_ >= 0) {
+        passOpen_ += size.lead;
+        if (size.lineEnds > 0) {
+            passWidest_ = std::max({passWidest_, passOpen_, size.widest});
+            passRows_ += size.lineEnds;
+            passOpen_ = size.open;
+        }
+    }
+    if (!holding_)
+        (void)writeOut();
+}
+
 void ScreenBuffer::beginPass()
 {
-    if (kept_.fitting())
-        passStart_ = pptr() - pbase();
+    turnStored();
+    if (!kept_.fitting())
+        return;
+    passStart_ = static_cast<std::ptrdiff_t>(used_);
+    passRows_ = 1;
+    passWidest_ = 0;
+    passOpen_ = 0;
 }
 
 bool ScreenBuffer::presentPass(const char* question)
 {
+    turnStored();
     if (passStart_ == cutPass) {
         // Not kept whole, and the one before shows a board that is no more.
         kept_.forget();
@@ -60,44 +171,53 @@ bool ScreenBuffer::presentPass(const char* question)
     }
     if (passStart_ == noPass)
         return present();
-    char* pass = pbase() + passStart_;
+    char* pass = screen_.get() + passStart_;
     passStart_ = noPass;
-    kept_.keep(pass, static_cast<std::size_t>(pptr() - pass), question);
-    // The pass's place in the buffer takes the notice instead where it does not fit.
-    if (char* end = kept_.noticeInstead(pass, static_cast<std::size_t>(epptr() - pass))) {
-        setp(buffer_, buffer_ + sizeof buffer_);
-        pbump(static_cast<int>(end - buffer_));
-    }
+    const WindowSize measured{std::max(passWidest_, passOpen_), passRows_};
+    kept_.keep(pass, static_cast<std::size_t>(screen_.get() + used_ - pass), measured, question);
+    // The pass's place takes the notice instead where it does not fit.
+    if (char* end = kept_.noticeInstead(stored_, sizeof stored_))
+        used_ = static_cast<std::size_t>(writer_.turn(stored_, static_cast<std::size_t>(end - stored_), pass) -
+                                         screen_.get());
     return present();
 }
 
 bool ScreenBuffer::presentPassAgain(const char* clear, std::size_t clearSize)
 {
-    if (!kept_.keepsOne() || clearSize + kept_.size() > sizeof buffer_)
+    if (!kept_.keepsOne() || clearSize + kept_.size() > screenRoom)
         return true;
     if (!present())
         return false;
     // Everything before went out: the clear and the pass fill the buffer from its start.
-    std::memcpy(buffer_, clear, clearSize);
-    char* end = kept_.noticeInstead(buffer_ + clearSize, sizeof buffer_ - clearSize);
-    if (end == nullptr) {
-        std::memcpy(buffer_ + clearSize, kept_.text(), kept_.size());
-        end = buffer_ + clearSize + kept_.size();
+    char* at = screen_.get();
+    std::memcpy(at, clear, clearSize);
+    at += clearSize;
+    if (char* end = kept_.noticeInstead(stored_, sizeof stored_)) {
+        at = writer_.turn(stored_, static_cast<std::size_t>(end - stored_), at);
+    } else {
+        std::memcpy(at, kept_.text(), kept_.size());
+        at += kept_.size();
     }
-    pbump(static_cast<int>(end - buffer_));
-    return present();
+    used_ = static_cast<std::size_t>(at - screen_.get());
+    return writeScreen() == 0;
 }
 
 int ScreenBuffer::writeOut()
 {
-    const auto size = static_cast<std::size_t>(pptr() - pbase());
-    setp(buffer_, buffer_ + sizeof buffer_);
+    turnStored();
+    return writeScreen();
+}
+
+int ScreenBuffer::writeScreen()
+{
+    const std::size_t size = used_;
+    used_ = 0;
     // A pass begun at the end of what goes out now goes on from the buffer's
     // start; one cut in two by a full buffer cannot be kept whole.
     if (passStart_ >= 0)
         passStart_ = static_cast<std::size_t>(passStart_) == size ? 0 : cutPass;
     if (size == 0)
         return 0;
-    lastWritten_ = buffer_[size - 1];
-    return writer_.write(buffer_, size) ? 0 : -1;
+    lastWritten_ = screen_[size - 1];
+    return writer_.write(screen_.get(), size) ? 0 : -1;
 }

@@ -111,10 +111,10 @@ void takeWidthAnswer(int column)
     Console& c = theConsole();
     const AmbiguousWidth width = column == 3 ? AmbiguousWidth::wide : AmbiguousWidth::narrow;
     if (c.text == LocaleText::utf8) {
-        c.screen.buffer().converter()->setWidth(width);
+        c.screen.buffer().setWidth(width);
     } else if (width == AmbiguousWidth::narrow) {
         c.screen.buffer().convertTo(TerminalEncoding::gbk);
-        c.screen.buffer().converter()->setWidth(AmbiguousWidth::narrow);
+        c.screen.buffer().setWidth(AmbiguousWidth::narrow);
     }
 }
 

@@ -385,7 +385,7 @@ Console& theConsole()
     return instance;
 }
 
-void measureWidth() { theConsole().screen.buffer().converter()->setWidth(ambiguousWidth()); }
+void measureWidth() { theConsole().screen.buffer().setWidth(ambiguousWidth()); }
 
 // What was written goes on the console; a console that takes no more shows
 // nothing whatever we do.

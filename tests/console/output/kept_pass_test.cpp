@@ -15,7 +15,7 @@ class KeptPassTest : public testing::Test {
 protected:
     void SetUp() override { kept.fitTo({"small", "need ", "have "}); }
 
-    void keep(const std::string& pass) { kept.keep(pass.data(), pass.size()); }
+    void keep(const std::string& pass) { kept.keep(pass.data(), pass.size(), sizeOfText(pass.data(), pass.size())); }
 
     // What shows for the kept pass with `room` bytes: the notice, or the pass as kept.
     std::string shown(std::size_t room = sizeof out) const
@@ -32,7 +32,7 @@ protected:
 TEST(KeptPass, KeepsNothingUntilPassesAreFitted)
 {
     KeptPass kept;
-    kept.keep("board", 5);
+    kept.keep("board", 5, {5, 1});
     EXPECT_FALSE(kept.fitting());
     EXPECT_FALSE(kept.keepsOne());
 }
@@ -127,7 +127,7 @@ TEST_F(KeptPassTest, APassFitsWhereWhatComesUnderItFitsToo)
         ASSERT_FALSE(pass.empty());
         kept.setWindow(c.window);
         if (c.question != nullptr)
-            kept.keep(pass.data(), pass.size(), c.question);
+            kept.keep(pass.data(), pass.size(), sizeOfText(pass.data(), pass.size()), c.question);
         else
             keep(pass);
         EXPECT_EQ(shown(), c.shown.empty() ? pass : c.shown);

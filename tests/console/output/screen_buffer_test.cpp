@@ -111,7 +111,7 @@ TEST_F(ScreenBufferTest, MoreThanTheBufferHoldsLosesNothing)
 TEST_F(ScreenBufferTest, ConvertedTextKeepsACharacterSplitAcrossFlushes)
 {
     buffer.convertTo(TerminalEncoding::utf8);
-    buffer.converter()->setWidth(AmbiguousWidth::wide);
+    buffer.setWidth(AmbiguousWidth::wide);
     out << "a\xA9" << std::flush;
     EXPECT_EQ(writes, (std::vector<std::string>{"a"}));
     out << "\xA4" << std::flush;
@@ -223,7 +223,7 @@ TEST_F(PassTest, NothingGoesOutAgainWithoutAWholePass)
     EXPECT_TRUE(buffer.presentPass());
     out << clear;
     buffer.beginPass();
-    out << std::string(10000, 'x');
+    out << std::string(30000, 'x');
     EXPECT_TRUE(buffer.presentPass());
     EXPECT_FALSE(buffer.keepsAPass());
     writes.clear();
