@@ -244,11 +244,11 @@ bool PassPieces::placeLabel(std::string_view label, int cell)
 {
     if (label.size() != 2 || cellOf(label) >= 0)
         return false;
-    unsigned slot = slotOf(label[0], label[1]);
+    const unsigned key = keyOf(label);
+    unsigned slot = key % labelSlots;
     while (slots[slot].cell >= 0)
         slot = (slot + 1) % labelSlots;
-    slots[slot].bytes[0] = label[0];
-    slots[slot].bytes[1] = label[1];
+    slots[slot].key = static_cast<std::uint16_t>(key);
     slots[slot].cell = static_cast<std::int8_t>(cell);
     return true;
 }

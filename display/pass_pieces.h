@@ -49,9 +49,10 @@ struct PassPieces {
     {
         if (label.size() != 2)
             return -1;
-        for (unsigned slot = slotOf(label[0], label[1]);; slot = (slot + 1) % labelSlots) {
+        const unsigned key = keyOf(label);
+        for (unsigned slot = key % labelSlots;; slot = (slot + 1) % labelSlots) {
             const Slot& s = slots[slot];
-            if (s.cell < 0 || (s.bytes[0] == label[0] && s.bytes[1] == label[1]))
+            if (s.cell < 0 || s.key == key)
                 return s.cell;
         }
     }
@@ -59,15 +60,17 @@ struct PassPieces {
     bool placeLabel(std::string_view label, int cell);
 
 private:
-    // The labels by their two bytes, each in the first free slot from where
-    // its bytes point: never full, as there are twice as many slots.
+    // The labels by their two bytes, each in the first free slot from the
+    // one its second byte names: never full, as there are twice as many
+    // slots. The game's labels differ in their second bytes, which put
+    // each in a slot of its own.
     static constexpr unsigned labelSlots = 2 * labelCount;
-    static unsigned slotOf(char first, char second)
+    static unsigned keyOf(std::string_view label)
     {
-        return (static_cast<unsigned char>(first) * 7u + static_cast<unsigned char>(second)) % labelSlots;
+        return static_cast<unsigned char>(label[0]) * 0x100u + static_cast<unsigned char>(label[1]);
     }
     struct Slot {
-        char bytes[2] = {};
+        std::uint16_t key = 0;
         std::int8_t cell = -1;
     };
     Slot slots[labelSlots];

@@ -150,9 +150,17 @@ void ScreenBuffer::piecesWritten(char* end, const ComposedSize& size)
         (void)writeOut();
 }
 
-void ScreenBuffer::beginPass()
+void ScreenBuffer::beginPass(const char* clear, std::size_t clearSize)
 {
     turnStored();
+    if (screenRoom - used_ < clearSize)
+        (void)writeScreen();
+    if (clearSize > 0 && clearSize <= screenRoom) {
+        std::memcpy(screen_.get() + used_, clear, clearSize);
+        used_ += clearSize;
+    }
+    if (!holding_)
+        (void)writeScreen();
     if (!kept_.fitting())
         return;
     passStart_ = static_cast<std::ptrdiff_t>(used_);

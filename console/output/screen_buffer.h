@@ -43,8 +43,10 @@ public:
     // small for it the notice goes out in its place (see KeptPass).
     void fitPasses(const SmallWindowNotice& notice) { kept_.fitTo(notice); }
     void setWindow(WindowSize window) { kept_.setWindow(window); }
-    // The text written from now on is a pass (called right after its clear).
-    void beginPass();
+    // The text written from now on is a pass, after `clear` (bytes that are
+    // the same in every form of the screen), which goes straight in before
+    // it. Where the screen is not held, what is pending goes out.
+    void beginPass(const char* clear = nullptr, std::size_t clearSize = 0);
     // Like present(); the pass begun since is kept, or shown as the notice.
     // Where `question` follows it, the window must hold that too (see
     // KeptPass::keep); the caller writes it after.

@@ -291,10 +291,11 @@ void startGame()
 void clearScreen()
 {
     Console& c = theConsole();
+    // Straight into the buffer of the pass it opens, the same bytes in every form.
     if (c.screenIsTerminal)
-        std::cout << escape::clearScreen;
-    std::cout.flush();
-    c.screen.buffer().beginPass();
+        c.screen.buffer().beginPass(escape::clearScreen, escape::length(escape::clearScreen));
+    else
+        c.screen.buffer().beginPass();
     c.firstClear.afterClear();
 }
 
