@@ -1,13 +1,13 @@
-// The kept pass: copied once when it is presented, measured as it was composed, fitted to the window on each showing.
+// The kept pass: where it lies, measured as it was composed, fitted to the window on each showing.
 #include "kept_pass.h"
 
 #include <cstring>
 
 void KeptPass::keep(const char* pass, std::size_t size, WindowSize measured, const char* question)
 {
-    if (!fitting_ || size > capacity)
+    if (!fitting_)
         return forget();
-    std::memcpy(text_, pass, size);
+    text_ = pass;
     size_ = size;
     needed_ = measured;
     if (question != nullptr)

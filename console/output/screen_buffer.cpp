@@ -35,7 +35,8 @@ bool renderPieces(const PassPieces& stored, ScreenWriter& writer, PassPieces& in
 } // namespace
 
 ScreenBuffer::ScreenBuffer(Writer writeStored, Writer writeConverted)
-    : PassCanvas(this), screen_(std::make_unique<char[]>(screenRoom)), writer_(writeStored, writeConverted)
+    : PassCanvas(this), screens_{std::make_unique<char[]>(screenRoom), std::make_unique<char[]>(screenRoom)},
+      screen_(screens_[0].get()), writer_(writeStored, writeConverted)
 {
     setp(stored_, stored_ + sizeof stored_);
 }
@@ -97,7 +98,7 @@ void ScreenBuffer::turnStored()
         (void)writeScreen(); // a screen that takes no more loses it, as it would anyway
     if (passStart_ >= 0)
         measureStored(stored_, size);
-    used_ = static_cast<std::size_t>(writer_.turn(stored_, size, screen_.get() + used_) - screen_.get());
+    used_ = static_cast<std::size_t>(writer_.turn(stored_, size, screen_ + used_) - screen_);
 }
 
 void ScreenBuffer::measureStored(const char* data, std::size_t size)
@@ -132,12 +133,12 @@ char* ScreenBuffer::roomForPieces(std::size_t size)
     const std::size_t needed = size + PassPieces::Line::room;
     if (screenRoom - used_ < needed)
         (void)writeScreen();
-    return screenRoom - used_ < needed ? nullptr : screen_.get() + used_;
+    return screenRoom - used_ < needed ? nullptr : screen_ + used_;
 }
 
 void ScreenBuffer::piecesWritten(char* end, const ComposedSize& size)
 {
-    used_ = static_cast<std::size_t>(end - screen_.get());
+    used_ = static_cast<std::size_t>(end - screen_);
     if (passStart_ >= 0) {
         passOpen_ += size.lead;
         if (size.lineEnds > 0) {
@@ -156,7 +157,7 @@ void ScreenBuffer::beginPass(const char* clear, std::size_t clearSize)
     if (screenRoom - used_ < clearSize)
         (void)writeScreen();
     if (clearSize > 0 && clearSize <= screenRoom) {
-        std::memcpy(screen_.get() + used_, clear, clearSize);
+        std::memcpy(screen_ + used_, clear, clearSize);
         used_ += clearSize;
     }
     if (!holding_)
@@ -179,15 +180,32 @@ bool ScreenBuffer::presentPass(const char* question)
     }
     if (passStart_ == noPass)
         return present();
-    char* pass = screen_.get() + passStart_;
+    const char* pass = screen_ + passStart_;
+    const auto before = static_cast<std::size_t>(passStart_);
     passStart_ = noPass;
     const WindowSize measured{std::max(passWidest_, passOpen_), passRows_};
-    kept_.keep(pass, static_cast<std::size_t>(screen_.get() + used_ - pass), measured, question);
-    // The pass's place takes the notice instead where it does not fit.
-    if (char* end = kept_.noticeInstead(stored_, sizeof stored_))
-        used_ = static_cast<std::size_t>(writer_.turn(stored_, static_cast<std::size_t>(end - stored_), pass) -
-                                         screen_.get());
-    return present();
+    kept_.keep(pass, used_ - before, measured, question);
+    keptIn_ = screen_;
+    char* const other = screens_[screen_ == screens_[0].get() ? 1 : 0].get();
+    // Where the pass does not fit, the other buffer gets what came before
+    // it and the notice in its place, and the pass stays kept as it is.
+    if (char* end = kept_.noticeInstead(stored_, sizeof stored_)) {
+        std::memcpy(other, screen_, before);
+        char* const noticeEnd = writer_.turn(stored_, static_cast<std::size_t>(end - stored_), other + before);
+        used_ = 0;
+        takeTurns();
+        used_ = static_cast<std::size_t>(noticeEnd - other);
+        return writeScreen() == 0;
+    }
+    const bool written = writeScreen() == 0;
+    takeTurns();
+    return written;
+}
+
+void ScreenBuffer::takeTurns()
+{
+    screen_ = screens_[screen_ == screens_[0].get() ? 1 : 0].get();
+    used_ = 0;
 }
 
 bool ScreenBuffer::presentPassAgain(const char* clear, std::size_t clearSize)
@@ -196,17 +214,26 @@ bool ScreenBuffer::presentPassAgain(const char* clear, std::size_t clearSize)
         return true;
     if (!present())
         return false;
-    // Everything before went out: the clear and the pass fill the buffer from its start.
-    char* at = screen_.get();
-    std::memcpy(at, clear, clearSize);
+    // The pass as it lies, where the clear still stands before it.
+    const char* const pass = kept_.text();
+    const bool fits = kept_.noticeInstead(stored_, sizeof stored_) == nullptr;
+    if (fits && static_cast<std::size_t>(pass - keptIn_) >= clearSize &&
+        (clearSize == 0 || std::memcmp(pass - clearSize, clear, clearSize) == 0)) {
+        lastWritten_ = pass[kept_.size() - 1];
+        return writer_.write(pass - clearSize, clearSize + kept_.size());
+    }
+    // Else the clear and what shows fill this buffer from its start.
+    char* at = screen_;
+    if (clearSize > 0)
+        std::memcpy(at, clear, clearSize);
     at += clearSize;
     if (char* end = kept_.noticeInstead(stored_, sizeof stored_)) {
         at = writer_.turn(stored_, static_cast<std::size_t>(end - stored_), at);
     } else {
-        std::memcpy(at, kept_.text(), kept_.size());
+        std::memcpy(at, pass, kept_.size());
         at += kept_.size();
     }
-    used_ = static_cast<std::size_t>(at - screen_.get());
+    used_ = static_cast<std::size_t>(at - screen_);
     return writeScreen() == 0;
 }
 
@@ -227,5 +254,5 @@ int ScreenBuffer::writeScreen()
     if (size == 0)
         return 0;
     lastWritten_ = screen_[size - 1];
-    return writer_.write(screen_.get(), size) ? 0 : -1;
+    return writer_.write(screen_, size) ? 0 : -1;
 }

@@ -19,8 +19,10 @@
 // they are, already in that form (PassCanvas); hands that to its writer
 // when the stream is flushed, or, on a terminal, when the frame is
 // presented. Where a pass begins it marks, so that the kept pass gets it
-// whole, and it measures the pass as it is composed; writing out changes
-// nothing that a redraw reads.
+// whole, and it measures the pass as it is composed. Two such second
+// buffers take turns: a pass presented is kept where it was composed, and
+// the text after it goes into the other, so that nothing is copied to keep
+// it, and writing out changes nothing that a redraw reads.
 class ScreenBuffer : public std::streambuf, public PassCanvas {
 public:
     using Writer = ScreenWriter::Writer;
@@ -94,8 +96,13 @@ private:
     static constexpr std::ptrdiff_t noPass = -1;  // none begun
     static constexpr std::ptrdiff_t cutPass = -2; // one begun, and cut in two by a full buffer
 
+    // The other buffer's turn: the pass in this one is kept.
+    void takeTurns();
+
     char stored_[ScreenWriter::most];
-    std::unique_ptr<char[]> screen_;
+    std::unique_ptr<char[]> screens_[2];
+    char* screen_;                 // the one whose turn it is
+    const char* keptIn_ = nullptr; // the one that holds the kept pass
     std::size_t used_ = 0;
     ScreenWriter writer_;
     bool holding_ = false;
@@ -107,7 +114,6 @@ private:
     int passWidest_ = 0;
     int passOpen_ = 0;
     KeptPass kept_;
-    static_assert(KeptPass::capacity >= screenRoom, "a whole pass can be kept");
 
     PassPieces pieces_;
     const PassPieces* piecesFrom_ = nullptr;

@@ -37,12 +37,11 @@ TEST(KeptPass, KeepsNothingUntilPassesAreFitted)
     EXPECT_FALSE(kept.keepsOne());
 }
 
-TEST_F(KeptPassTest, KeepsACopyOfThePassUntilForgotten)
+TEST_F(KeptPassTest, KeepsThePassWhereItLiesUntilForgotten)
 {
-    std::string written = pass;
-    keep(written);
-    written.assign(written.size(), '?'); // the buffer it came from is written over
+    keep(pass);
     EXPECT_TRUE(kept.keepsOne());
+    EXPECT_EQ(kept.text(), pass.data()) << "no copy";
     EXPECT_EQ(shown(), pass);
     kept.forget();
     EXPECT_FALSE(kept.keepsOne());
@@ -72,9 +71,10 @@ TEST_F(KeptPassTest, TheNextPassIsMeasuredAfresh)
     kept.setWindow({6, 3});
     keep(pass);
     EXPECT_EQ(shown(), pass);
-    keep("board\nhelp\nindent!");
+    const std::string wider = "board\nhelp\nindent!", taller = "a\nb\nc\nd";
+    keep(wider);
     EXPECT_EQ(shown(), "small\nneed 7x3\nhave 6x3");
-    keep("a\nb\nc\nd");
+    keep(taller);
     EXPECT_EQ(shown(), "small\nneed 1x4\nhave 6x3");
 }
 
@@ -143,15 +143,6 @@ TEST_F(KeptPassTest, WithoutRoomForTheNoticeThePassShowsAsItIs)
     ASSERT_GE(room, notice.size());
     EXPECT_EQ(shown(room), notice);
     EXPECT_EQ(shown(room - 1), pass);
-}
-
-TEST_F(KeptPassTest, APassLongerThanItCanKeepIsNotKept)
-{
-    keep(pass);
-    keep(std::string(KeptPass::capacity + 1, 'x'));
-    EXPECT_FALSE(kept.keepsOne()) << "neither the long pass nor the one before it";
-    keep(std::string(KeptPass::capacity, 'x'));
-    EXPECT_EQ(kept.size(), KeptPass::capacity);
 }
 
 } // namespace

@@ -231,6 +231,27 @@ TEST_F(PassTest, NothingGoesOutAgainWithoutAWholePass)
     EXPECT_TRUE(writes.empty());
 }
 
+// The kept pass stays as it was shown, its clear straight before it,
+// whatever is written after it, a text that fills the buffer many times over
+// included.
+TEST_F(PassTest, AKeptPassStaysWholeWhateverIsWrittenAfterIt)
+{
+    for (const std::size_t after : {0, 10, 30000}) {
+        SCOPED_TRACE(after);
+        writes.clear();
+        out << "moved off\n";
+        buffer.beginPass(clear.data(), clear.size());
+        out << "board" << std::endl << "help" << std::endl << "indent";
+        EXPECT_TRUE(buffer.presentPass());
+        out << std::string(after, 'x');
+        EXPECT_TRUE(buffer.present());
+        writes.clear();
+        EXPECT_TRUE(buffer.presentPassAgain(clear.data(), clear.size()));
+        EXPECT_TRUE(buffer.presentPassAgain(clear.data(), clear.size()));
+        EXPECT_EQ(writes, (std::vector<std::string>{"<CLEAR>board\nhelp\nindent", "<CLEAR>board\nhelp\nindent"}));
+    }
+}
+
 TEST_F(PassTest, APassBegunBeforeAnEarlyPresentIsStillKept)
 {
     // As when the terminal is measured on the first blank screen.
