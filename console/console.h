@@ -1,4 +1,4 @@
-// The console as the game needs it; each platform implements this in a folder of its own.
+// The console as the game needs it: carried out once (core.cpp) over each platform's backend (backend.h).
 #pragma once
 
 #include "console/output/window_fit.h"
@@ -6,12 +6,12 @@
 namespace console {
 
 // Readies the console for a run: standard output through the game's own
-// buffer (and converter, where the terminal needs one), standard input
-// through one that leaves the keys that edit a line (arrows and the like)
-// out of what a typed line gives, where the terminal keeps them in it, the
-// keyboard, and the handlers that give the terminal back if the run is killed.
-// Where the console can tell, a window too small for a pass shows `tooSmall`
-// instead.
+// buffer (and converter, where the terminal needs one), the keyboard, and the
+// handlers that give the terminal back if the run is killed. Where standard
+// input is the keyboard's terminal, the game reads its lines itself, in the
+// line reads' mode, from here to close, and leaves the keys that edit a line
+// (arrows and the like) out of them. Where the console can tell, a window too
+// small for a pass shows `tooSmall` instead.
 void open(const SmallWindowNotice& tooSmall);
 
 // Gives the terminal back exactly as it was found and writes what is
@@ -19,16 +19,16 @@ void open(const SmallWindowNotice& tooSmall);
 void close();
 
 // A game starts: called right after the line read that starts it. From here
-// to the win question the keyboard belongs to the game: nothing typed is
+// to the win question the terminal is in the game's mode: nothing typed is
 // echoed or edited, and keys typed ahead wait for the key reads. An end of
 // input typed at the prompt (Ctrl+D on a terminal) is forgotten here, so
 // that the game's win question waits for its line; from a pipe or a file
 // the end stays final.
 void startGame();
 
-// Blanks the screen and puts the cursor top left; does nothing when
-// standard output is not a screen. On a terminal the clear goes out with the
-// rest of the pass, when the game next waits.
+// Where standard output is a screen, blanks it and puts the cursor top left:
+// the blank screen comes with the pass that fills it, when the game next
+// waits. Off a screen it only writes out what is pending.
 void clearScreen();
 
 // Puts everything written since the last wait on the screen, the pass from
@@ -56,9 +56,11 @@ int readKey();
 void endOpenLine();
 
 // Called before every read of standard input: what is written is on the
-// screen, and the terminal's own line mode is back, so the player sees and
-// edits what they type. Ending a game, keys typed ahead of the win question
-// are handed to that line as if typed after it.
+// screen. Where standard input is the keyboard, the line reads' mode is on,
+// and the game echoes and edits the line as the terminal's own mode would;
+// from a pipe or a file, the terminal's own mode is back for the prompt.
+// Ending a game, keys typed ahead of the win question are handed to that
+// line as if typed after it.
 void prepareLineRead();
 
 } // namespace console

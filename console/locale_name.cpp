@@ -19,21 +19,21 @@ std::string folded(std::string_view codeset)
 
 } // namespace
 
-LocaleCodeset codesetOfLocaleName(std::string_view name)
+TextEncoding codesetOfLocaleName(std::string_view name)
 {
     const std::size_t dot = name.find('.');
     const std::string_view codeset = dot == std::string_view::npos ? name : name.substr(dot + 1);
     return codesetNamed(codeset.substr(0, codeset.find('@')));
 }
 
-LocaleCodeset codesetNamed(std::string_view codeset)
+TextEncoding codesetNamed(std::string_view codeset)
 {
     const std::string key = folded(codeset);
     if (key == "utf8")
-        return LocaleCodeset::utf8;
+        return TextEncoding::utf8;
     if (key == "gbk" || key == "gb18030" || key == "gb2312" || key == "euccn")
-        return LocaleCodeset::gbk;
-    return LocaleCodeset::other;
+        return TextEncoding::gbk;
+    return TextEncoding::other;
 }
 
 std::string_view characterTypeLocaleName(const char* (*lookUp)(const char* variable))
@@ -46,10 +46,10 @@ std::string_view characterTypeLocaleName(const char* (*lookUp)(const char* varia
     return {};
 }
 
-LocaleCodeset localeCodeset(std::string_view name, const char* loadedCodeset)
+TextEncoding localeCodeset(std::string_view name, const char* loadedCodeset)
 {
-    const LocaleCodeset named = codesetOfLocaleName(name);
-    if (named != LocaleCodeset::other || loadedCodeset == nullptr)
+    const TextEncoding named = codesetOfLocaleName(name);
+    if (named != TextEncoding::other || loadedCodeset == nullptr)
         return named;
     return codesetNamed(loadedCodeset);
 }

@@ -3,18 +3,17 @@
 
 #include <string_view>
 
-// The text a terminal reads, as a locale names it.
-enum class LocaleCodeset { other, utf8, gbk };
+#include "console/text_encoding.h"
 
 // The codeset part of a locale name: after the '.', before any '@' (the whole
 // name when it has no '.'), compared without regard to case, '-' and '_'.
 // "en_US.UTF-8", "xx_XX.utf8@mod" and a bare "UTF-8" read UTF-8; GBK, GB18030,
 // GB2312 and EUC-CN read GBK; anything else, or no codeset, reads neither.
-LocaleCodeset codesetOfLocaleName(std::string_view name);
+TextEncoding codesetOfLocaleName(std::string_view name);
 
 // A codeset by itself, as the C library names a loaded locale's (nl_langinfo),
 // compared the same way.
-LocaleCodeset codesetNamed(std::string_view codeset);
+TextEncoding codesetNamed(std::string_view codeset);
 
 // The name that decides the character type, as POSIX orders them: the first
 // non-empty of LC_ALL, LC_CTYPE and LANG, read through `lookUp` (getenv);
@@ -29,4 +28,4 @@ std::string_view characterTypeLocaleName(const char* (*lookUp)(const char* varia
 // family. A locale the C library cannot load (`loadedCodeset` null: a name
 // passed on by ssh from another machine, a container with no locales) reads
 // neither, and the terminal gets the stored bytes.
-LocaleCodeset localeCodeset(std::string_view name, const char* loadedCodeset);
+TextEncoding localeCodeset(std::string_view name, const char* loadedCodeset);

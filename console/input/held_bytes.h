@@ -12,6 +12,9 @@ class HeldBytes {
 public:
     // All that the kernel holds for a terminal (4 KiB), and what may go back
     // in front of it: a read into the free room leaves frontRoom bytes over.
+    // What goes back is what the width question read while it waited: the
+    // answer (ESC [ 9999 ; 9999 R at most, 12 bytes) and the few keys a
+    // player can type in its 100 ms, in room for 64.
     static constexpr std::size_t frontRoom = 64;
     static constexpr std::size_t capacity = 4096 + frontRoom;
 

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "key_press.h"
+
 // One key event as the Windows console reports it (its KEY_EVENT_RECORD).
 struct KeyEvent {
     bool pressed = true;         // a press; false for a release
@@ -31,14 +33,6 @@ inline constexpr unsigned long numLock = 0x20, scrollLock = 0x40, capsLock = 0x8
 // bytes) and returns how many; 0 when the code page lacks it.
 using CharacterEncoder = std::size_t (*)(char32_t character, unsigned char* out);
 
-// What one key event gives: the codes of one press, `presses` times over. No
-// codes: the event is skipped.
-struct KeyPress {
-    unsigned char codes[4] = {};
-    std::size_t count = 0;
-    unsigned presses = 0;
-};
-
 // The codes, as on a terminal (console/input/key_decoder.h):
 // - a key that types a character: the character's bytes in the code page
 //   (`encode`), `?` where it has none; control keys the same way: Enter 13,
@@ -57,21 +51,3 @@ struct KeyPress {
 // the first half waits in `heldHalf` (0: none) for the second; a half
 // without its other half is no character and gives nothing.
 KeyPress translateKeyEvent(const KeyEvent& event, char16_t& heldHalf, CharacterEncoder encode);
-
-// The codes of the last press taken, handed out one a read; a press repeated
-// gives its codes that many times.
-class PendingCodes {
-public:
-    void take(const KeyPress& press);
-    bool empty() const { return pressesLeft_ == 0; }
-    // The next code; -1 when there is none.
-    int next();
-    // Presses not begun yet (the rest of one begun is not a press of its own).
-    unsigned wholePressesLeft() const { return at_ == 0 ? pressesLeft_ : pressesLeft_ - 1; }
-    void clear() { pressesLeft_ = 0, at_ = 0; }
-
-private:
-    KeyPress press_;
-    unsigned pressesLeft_ = 0;
-    std::size_t at_ = 0;
-};

@@ -166,12 +166,12 @@ void LineEditor::showNewline() { echo_ += rules_.crlf ? "\r\n" : "\n"; }
 namespace {
 
 // The length of the character that starts at `at`.
-std::size_t characterLength(const std::string& line, std::size_t at, LineText text)
+std::size_t characterLength(const std::string& line, std::size_t at, TextEncoding text)
 {
     const auto lead = static_cast<unsigned char>(line[at]);
-    if (lead < 0x80 || text == LineText::bytes)
+    if (lead < 0x80 || text == TextEncoding::other)
         return 1;
-    if (text == LineText::gbk) {
+    if (text == TextEncoding::gbk) {
         if (lead == 0xFF || at + 1 >= line.size())
             return 1;
         const auto trail = static_cast<unsigned char>(line[at + 1]);
@@ -203,7 +203,7 @@ int LineEditor::columnsOf(std::size_t at, std::size_t size, int column) const
             return rules_.echoControl ? 2 : 0;
         return 1;
     }
-    if (rules_.text == LineText::gbk)
+    if (rules_.text == TextEncoding::gbk)
         return 2;
     char32_t c = 0;
     (void)decodeUtf8(reinterpret_cast<const unsigned char*>(line_.data()) + at, size, c);

@@ -4,10 +4,8 @@
 #include <cstddef>
 #include <string>
 
+#include "console/text_encoding.h"
 #include "escape_grammar.h"
-
-// How the characters of a line are told apart, for erasing one whole.
-enum class LineText : unsigned char { bytes, utf8, gbk };
 
 // The terminal's own line mode, in the terms the editor needs: its editing
 // characters (-1 where the mode has none), its echo flags and its input
@@ -30,8 +28,8 @@ struct LineRules {
     bool flushOnSignal = true; // a signal character drops what was typed
     bool crToNewline = true, newlineToCr = false, ignoreCr = false;
     bool bellWhenFull = false;
-    bool crlf = true; // a line end shows as CR LF
-    LineText text = LineText::bytes;
+    bool crlf = true;                        // a line end shows as CR LF
+    TextEncoding text = TextEncoding::other; // how its characters are told apart, for erasing one whole
 };
 
 // Fed the bytes typed, one at a time, in whatever pieces they come; keeps the

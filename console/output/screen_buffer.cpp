@@ -41,7 +41,7 @@ ScreenBuffer::ScreenBuffer(Writer writeStored, Writer writeConverted)
     setp(stored_, stored_ + sizeof stored_);
 }
 
-void ScreenBuffer::convertTo(TerminalEncoding encoding)
+void ScreenBuffer::convertTo(TextEncoding encoding)
 {
     // What is pending goes out in the form it was written for.
     (void)writeOut();

@@ -31,7 +31,7 @@ public:
     ScreenBuffer(Writer writeStored, Writer writeConverted);
 
     // From now on the text goes out converted for a terminal of that encoding.
-    void convertTo(TerminalEncoding encoding);
+    void convertTo(TextEncoding encoding);
     // How wide the terminal draws the frame, where the text is converted.
     void setWidth(AmbiguousWidth width) { writer_.setWidth(width); }
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-void ScreenWriter::convertTo(TerminalEncoding encoding)
+void ScreenWriter::convertTo(TextEncoding encoding)
 {
     converter_ = std::make_unique<TerminalText>(encoding);
     converter_->endLinesWithCrLf(endLinesWithCrLf_);

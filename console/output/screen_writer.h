@@ -17,7 +17,9 @@ public:
     // Writes bytes to the screen; false when they could not be written.
     using Writer = bool (*)(const char* data, std::size_t size);
 
-    // The most stored bytes that one turn takes.
+    // The most stored bytes that one turn takes: 8 KiB, many times the
+    // longest pass (under 1 KiB as stored, the notice of a small window
+    // smaller still), so that every pass goes out whole in one write.
     static constexpr std::size_t most = 8192;
     // The most that `size` stored bytes become in any form.
     static constexpr std::size_t room(std::size_t size) { return TerminalText::room(size); }
@@ -27,7 +29,7 @@ public:
     {}
 
     // From now on the text is converted for a terminal of that encoding.
-    void convertTo(TerminalEncoding encoding);
+    void convertTo(TextEncoding encoding);
     bool converts() const { return converter_ != nullptr; }
     // How wide the terminal draws the frame, for the converter; nothing
     // where the text is not converted.

@@ -44,7 +44,7 @@ bool hasArmToTheRight(char32_t c)
 
 } // namespace
 
-TerminalText::TerminalText(TerminalEncoding encoding, GbkLookup lookUp)
+TerminalText::TerminalText(TextEncoding encoding, GbkLookup lookUp)
     : known_(std::make_unique<char32_t[]>(pairCount)), shown_(std::make_unique<Shown[]>(shownCount)), lookUp_(lookUp),
       encoding_(encoding)
 {}
@@ -83,7 +83,7 @@ void TerminalText::fit(unsigned char lead, unsigned char trail, Shown& shown)
         *at++ = number < 10 ? ' ' : static_cast<char>('0' + number / 10);
         *at++ = static_cast<char>('0' + number % 10);
     } else {
-        if (encoding_ == TerminalEncoding::gbk) {
+        if (encoding_ == TextEncoding::gbk) {
             *at++ = static_cast<char>(lead);
             *at++ = static_cast<char>(trail);
         } else {
@@ -92,7 +92,7 @@ void TerminalText::fit(unsigned char lead, unsigned char trail, Shown& shown)
         if (narrow && isBoxDrawing(c)) {
             if (!hasArmToTheRight(c))
                 *at++ = ' ';
-            else if (encoding_ == TerminalEncoding::gbk)
+            else if (encoding_ == TextEncoding::gbk)
                 at = std::copy_n(boxDrawing::horizontalStrokeGbk, 2, at);
             else
                 at = encodeUtf8(boxDrawing::horizontalStroke, at);
@@ -192,7 +192,7 @@ char* TerminalText::settleWaiting(const unsigned char* next, const unsigned char
 
 char* TerminalText::writeStray(unsigned char byte, char* at) const
 {
-    if (encoding_ == TerminalEncoding::gbk) {
+    if (encoding_ == TextEncoding::gbk) {
         *at++ = static_cast<char>(byte); // a GBK terminal shows it as it would without us
         return at;
     }

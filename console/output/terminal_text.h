@@ -5,12 +5,11 @@
 #include <memory>
 #include <string>
 
+#include "console/text_encoding.h"
+
 // How wide a terminal shows the East Asian "ambiguous" characters: the box
 // drawing characters and the numerals with a full stop.
 enum class AmbiguousWidth { narrow, wide };
-
-// What the terminal reads: UTF-8, or GBK as the game stores it.
-enum class TerminalEncoding { utf8, gbk };
 
 inline constexpr char32_t notGbk = 0xFFFFFFFF;
 
@@ -41,7 +40,7 @@ using GbkLookup = char32_t (*)(unsigned char lead, unsigned char trail);
 class TerminalText {
 public:
     // `lookUp` asks the system what a character is; tests hand in others.
-    explicit TerminalText(TerminalEncoding encoding = TerminalEncoding::utf8, GbkLookup lookUp = lookUpGbkCharacter);
+    explicit TerminalText(TextEncoding encoding = TextEncoding::utf8, GbkLookup lookUp = lookUpGbkCharacter);
     ~TerminalText();
     TerminalText(const TerminalText&) = delete;
     TerminalText& operator=(const TerminalText&) = delete;
@@ -128,7 +127,7 @@ private:
     std::unique_ptr<char32_t[]> known_;
     std::unique_ptr<Shown[]> shown_;
     GbkLookup lookUp_;
-    TerminalEncoding encoding_;
+    TextEncoding encoding_;
     AmbiguousWidth width_ = AmbiguousWidth::narrow;
     int heldLead_ = -1;
     Waiting waiting_ = Waiting::nothing;

@@ -1,5 +1,6 @@
-// The console on POSIX terminals: standard output's buffer, the locale, and the run's one owner.
-#include "console/console.h"
+// The console's backend on POSIX terminals: the run's state in one object, the locale, the modes as the core's calls
+// need them.
+#include "console/backend.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -20,8 +21,7 @@
 #include "console/locale_name.h"
 #include "console/output/box_drawing.h"
 #include "console/output/escape_sequences.h"
-#include "console/output/first_clear.h"
-#include "console/output/screen_buffer.h"
+#include "console/output/width_answer.h"
 #include "console/utf8.h"
 #include "keyboard.h"
 #include "screen_write.h"
@@ -31,31 +31,19 @@
 
 namespace {
 
-// What the locale says the terminal reads.
-enum class LocaleText { asStored, utf8, gbk };
-
-LocaleText fromCodeset(LocaleCodeset codeset)
-{
-    switch (codeset) {
-    case LocaleCodeset::utf8: return LocaleText::utf8;
-    case LocaleCodeset::gbk: return LocaleText::gbk;
-    default: return LocaleText::asStored;
-    }
-}
-
 // The locale's codeset, named by LC_ALL, LC_CTYPE or LANG as the C library
 // reads them: the name where it says, else the C library's codeset for the
 // locale, if it can load it (localeCodeset).
-LocaleText localeText()
+TextEncoding localeText()
 {
     const std::string_view name =
         characterTypeLocaleName([](const char* variable) -> const char* { return std::getenv(variable); });
     const std::string saved = std::setlocale(LC_CTYPE, nullptr);
     if (std::setlocale(LC_CTYPE, "") == nullptr)
-        return fromCodeset(localeCodeset(name, nullptr));
+        return localeCodeset(name, nullptr);
     const std::string loaded = nl_langinfo(CODESET); // good only until the next setlocale
     std::setlocale(LC_CTYPE, saved.c_str());
-    return fromCodeset(localeCodeset(name, loaded.c_str()));
+    return localeCodeset(name, loaded.c_str());
 }
 
 // Whether a standard stream is the keyboard's terminal: the controlling
@@ -66,102 +54,50 @@ bool isTheKeyboardsTerminal(int fd)
     return posixTerminal::keyboard() >= 0 && ::isatty(fd) == 1 && ::tcgetsid(fd) == ::getsid(0);
 }
 
-// The one owner of what a run changes: the buffers of standard output and
-// standard input, and the terminal's mode. Its destructor gives them back on
-// every way out, std::exit included; signals are covered by the handlers.
-struct Console {
-    ScreenOutput screen{std::cout, writeToScreen, writeToScreen};
+// What the run holds on a POSIX system, but for what the signal handlers
+// reach (the terminal's modes, terminal.cpp; the redraw's note and pipe,
+// signals.cpp), which stays in plain statics: standard input's buffer, the
+// keyboard, what open found. Its destructor gives the terminal back on every
+// way out, std::exit included; signals are covered by the handlers.
+struct PosixConsole {
     StandardInput input{std::cin, STDIN_FILENO};
-    LocaleText text = LocaleText::asStored;
-    bool screenIsTerminal = false;
+    posixKeyboard::Keyboard keyboard;
+    ScreenBuffer* screen = nullptr; // standard output's, handed over by open
+    TextEncoding text = TextEncoding::other;
     bool inputIsKeyboard = false;
-    bool screenIsKeyboard = false; // the game's mode then governs the screen's line ends
-    FirstClear firstClear;
+    bool screenIsKeyboard = false; // the game's modes then govern the screen's line ends
 
-    ~Console() { giveBack(); }
+    ~PosixConsole() { giveBack(); }
 
     void giveBack()
     {
-        screen.release();
         input.release();
         posixTerminal::setMode(posixTerminal::ownMode);
     }
+
+    // Every switch of the terminal's mode goes through here, for the one rule
+    // of the line ends: where the screen is this terminal, the game's modes
+    // leave line feeds alone (a line feed the terminal turns into CR LF cuts a
+    // frame into two dozen pieces on its way to the screen) and the game ends
+    // its lines with CR LF itself; the terminal's own mode ends them itself.
+    void switchTo(posixTerminal::Mode mode)
+    {
+        posixTerminal::setMode(mode);
+        screen->endLinesWithCrLf(screenIsKeyboard && mode != posixTerminal::ownMode);
+    }
 };
 
-Console& theConsole()
+PosixConsole& theConsole()
 {
-    static Console instance;
+    static PosixConsole instance;
     return instance;
 }
 
-// What was written goes on the screen. Should the screen take no more, the
-// game still plays on until its keyboard goes too; there is no one to tell.
-void present() { (void)theConsole().screen.buffer().present(); }
-
-// How wide the terminal draws the frame, from the column the cursor reached
-// after one frame character written from the first column: 3 is two wide.
-// In a GBK locale the game's text goes out as stored, which is right where
-// the terminal draws its frame characters two columns wide, as a GBK
-// console does. A narrow one (a GBK locale in a terminal that draws
-// ambiguous characters one column wide) would squeeze every frame line and
-// tile to half its width, and the grid apart: there the text goes through the
-// converter after all, still GBK, for its filler columns and ASCII digits.
-void takeWidthAnswer(int column)
+// The frame character moved the cursor from the first column (1) to the one reported.
+void takeColumn(int column)
 {
-    Console& c = theConsole();
-    const AmbiguousWidth width = column == 3 ? AmbiguousWidth::wide : AmbiguousWidth::narrow;
-    if (c.text == LocaleText::utf8) {
-        c.screen.buffer().setWidth(width);
-    } else if (width == AmbiguousWidth::narrow) {
-        c.screen.buffer().convertTo(TerminalEncoding::gbk);
-        c.screen.buffer().setWidth(AmbiguousWidth::narrow);
-    }
-}
-
-// The window's size, where the terminal tells it; unknown otherwise, and
-// then the pass goes out as it is.
-WindowSize windowSize()
-{
-#ifdef TIOCGWINSZ
-    winsize size{};
-    if (::ioctl(posixTerminal::keyboard(), TIOCGWINSZ, &size) != 0)
-        return {};
-    return {size.ws_col, size.ws_row};
-#else
-    return {};
-#endif
-}
-
-// The window changed or the run came back from a stop, while a key is
-// awaited: the pass goes out again, fitted to the window as it is now (read
-// after a stop too: a change while stopped told the shell that had the
-// terminal, not the run). A run continued in the background draws nothing:
-// its screen is someone else's.
-void redrawPass()
-{
-    Console& c = theConsole();
-    c.screen.buffer().setWindow(windowSize());
-    if (::tcgetpgrp(posixTerminal::keyboard()) != ::getpgrp())
-        return;
-    // A stop the game could not catch (SIGSTOP) left the terminal to the
-    // shell, which may have put its own mode on it: the key wait's goes back.
-    posixTerminal::applyMode(posixTerminal::currentMode());
-    (void)c.screen.buffer().presentPassAgain(escape::clearScreen, escape::length(escape::clearScreen));
-}
-
-void measureWidth()
-{
-    // The frame's stroke from the first column, in the terminal's encoding,
-    // then the question: where is the cursor now?
-    char probe[16] = "\r";
-    char* at = probe + 1;
-    if (theConsole().text == LocaleText::utf8)
-        at = encodeUtf8(boxDrawing::horizontalStroke, at);
-    else
-        at = std::copy_n(boxDrawing::horizontalStrokeGbk, 2, at);
-    at = std::copy_n(escape::askCursorPosition, escape::length(escape::askCursorPosition), at);
-    present(); // the clear first: the measuring character lands on a blank screen
-    posixKeyboard::keyboard().askCursorColumn(probe, static_cast<std::size_t>(at - probe), takeWidthAnswer);
+    PosixConsole& c = theConsole();
+    takeWidthAnswer(*c.screen, c.text, frameWidth(column - 1));
 }
 
 // select cannot watch a descriptor at or above FD_SETSIZE (a parent that
@@ -174,6 +110,7 @@ void endIfBeyondSelect()
     if (highest < FD_SETSIZE)
         return;
     theConsole().giveBack();
+    // Room for the line with two numbers of any int's length.
     char line[128];
     const int length = std::snprintf(
         line, sizeof line, "tavrelin: cannot wait for keys: descriptor %d is beyond select's FD_SETSIZE (%d)\n",
@@ -181,15 +118,6 @@ void endIfBeyondSelect()
     if (length > 0)
         (void)!::write(STDERR_FILENO, line, std::min(static_cast<std::size_t>(length), sizeof line - 1));
     std::exit(1);
-}
-
-LineText lineText(LocaleText text)
-{
-    switch (text) {
-    case LocaleText::utf8: return LineText::utf8;
-    case LocaleText::gbk: return LineText::gbk;
-    default: return LineText::bytes;
-    }
 }
 
 // A standard descriptor closed when the run starts (`tavrelin >&-`) is
@@ -212,16 +140,17 @@ void openClosedStandardDescriptors()
 
 } // namespace
 
-namespace console {
+namespace backend {
 
-void open(const SmallWindowNotice& tooSmall)
+Found open(ScreenBuffer& screen)
 {
     openClosedStandardDescriptors();
-    Console& c = theConsole();
-    c.screenIsTerminal = ::isatty(STDOUT_FILENO) == 1;
-    c.screen.attach();
-    if (c.screenIsTerminal)
-        c.screen.buffer().holdUntilPresent();
+    PosixConsole& c = theConsole();
+    c.screen = &screen;
+    Found found;
+    found.screen = ::isatty(STDOUT_FILENO) == 1;
+    found.clearBytes = escape::clearScreen;
+    found.clearSize = escape::length(escape::clearScreen);
     const bool keyboard = posixTerminal::openKeyboard();
     c.inputIsKeyboard = isTheKeyboardsTerminal(STDIN_FILENO);
     // Lines typed at the keyboard the game reads itself, in its own mode, so
@@ -232,7 +161,7 @@ void open(const SmallWindowNotice& tooSmall)
     // its meaning.
     if (c.inputIsKeyboard)
         c.input.buffer().readLinesWith(
-            [](char* into, std::size_t room) { return posixKeyboard::keyboard().readLine(into, room); });
+            [](char* into, std::size_t room) { return theConsole().keyboard.readLine(into, room); });
     // On a terminal Ctrl+D ends one read, not the input: the game forgets it
     // when a game starts.
     if (::isatty(STDIN_FILENO) == 1)
@@ -240,7 +169,7 @@ void open(const SmallWindowNotice& tooSmall)
     c.input.attach();
     c.screenIsKeyboard = isTheKeyboardsTerminal(STDOUT_FILENO);
     if (c.screenIsKeyboard)
-        posixTerminal::leaveLineFeedsToTheGame(); // and the game ends its lines with CR LF
+        posixTerminal::leaveLineFeedsToTheGame(); // and the game ends its lines with CR LF (switchTo)
     posixTerminal::installSignalHandlers();
     // A resume wakes the waits for the keyboard, whatever the screen is: they
     // take the game's mode back after a stop the game did not see.
@@ -248,95 +177,102 @@ void open(const SmallWindowNotice& tooSmall)
         posixTerminal::catchRedrawSignals();
         endIfBeyondSelect();
     }
-    if (c.screenIsKeyboard) {
-        // The picture is the game's: it fits it to the window and puts it back.
-        c.screen.buffer().fitPasses(tooSmall);
-        posixKeyboard::keyboard().onRedraw(redrawPass);
-    }
+    found.picture = c.screenIsKeyboard;
+    c.keyboard.redrawsThePicture(c.screenIsKeyboard);
     c.text = localeText();
-    if (c.text == LocaleText::utf8)
-        c.screen.buffer().convertTo(TerminalEncoding::utf8); // narrow until the terminal says otherwise
-    if (c.text != LocaleText::asStored && c.screenIsTerminal && keyboard)
-        c.firstClear.arm(measureWidth);
+    found.text = c.text;
+    found.widthAskable = keyboard; // the answer comes on the keyboard
     if (c.inputIsKeyboard) {
-        posixKeyboard::keyboard().followLineRules(posixTerminal::ownLineRules(lineText(c.text)));
+        c.keyboard.followLineRules(posixTerminal::ownLineRules(c.text));
         // The keyboard is the game's from here to the end of the run: what
         // the terminal showed in its own mode until now is not shown again.
-        posixTerminal::setMode(posixTerminal::lineMode);
-        posixKeyboard::keyboard().holdWhatTheTerminalShowed();
-        c.screen.buffer().endLinesWithCrLf(c.screenIsKeyboard);
+        c.switchTo(posixTerminal::lineMode);
+        c.keyboard.holdWhatTheTerminalShowed();
     }
+    return found;
 }
 
 void close() { theConsole().giveBack(); }
 
-void startGame()
-{
-    Console& c = theConsole();
-    // Ctrl+D at the prompt started the game as Enter does; the game's win
-    // question waits for its line all the same.
-    if (c.input.buffer().forgetTheEnd())
-        std::cin.clear();
-    posixTerminal::setMode(posixTerminal::gameMode);
-    posixKeyboard::keyboard().forgetWhatTheTerminalShowed();
-    if (c.screenIsKeyboard) {
-        c.screen.buffer().endLinesWithCrLf(true); // the game's mode leaves line feeds alone
-        // The window as it is now; from here on only its changes are read.
-        posixTerminal::dropRedraws();
-        c.screen.buffer().forgetPass();
-        c.screen.buffer().setWindow(windowSize());
-    }
-}
+bool writeStored(const char* data, std::size_t size) { return writeToScreen(data, size); }
+bool writeConverted(const char* data, std::size_t size) { return writeToScreen(data, size); }
 
-void clearScreen()
+// The clear is bytes at the head of each pass.
+void clear() {}
+
+void askWidth()
 {
-    Console& c = theConsole();
-    // Straight into the buffer of the pass it opens, the same bytes in every form.
-    if (c.screenIsTerminal)
-        c.screen.buffer().beginPass(escape::clearScreen, escape::length(escape::clearScreen));
+    // The frame's stroke from the first column, in the terminal's encoding,
+    // then the question: where is the cursor now? Room for the CR, the
+    // stroke (at most four bytes of UTF-8) and the question, with some to spare.
+    char probe[16] = "\r";
+    char* at = probe + 1;
+    if (theConsole().text == TextEncoding::utf8)
+        at = encodeUtf8(boxDrawing::horizontalStroke, at);
     else
-        c.screen.buffer().beginPass();
-    c.firstClear.afterClear();
+        at = std::copy_n(boxDrawing::horizontalStrokeGbk, 2, at);
+    at = std::copy_n(escape::askCursorPosition, escape::length(escape::askCursorPosition), at);
+    theConsole().keyboard.askCursorColumn(probe, static_cast<std::size_t>(at - probe), takeColumn);
 }
 
-void showPass(const char* question)
+// The window's size, where the terminal tells it; unknown otherwise, and
+// then the pass goes out as it is.
+WindowSize windowSize()
 {
-    // Should the screen take no more, the game still plays on, as present() says.
-    (void)theConsole().screen.buffer().presentPass(question);
+#ifdef TIOCGWINSZ
+    winsize size{};
+    if (::ioctl(posixTerminal::keyboard(), TIOCGWINSZ, &size) != 0)
+        return {};
+    return {size.ws_col, size.ws_row};
+#else
+    return {};
+#endif
 }
 
-int readKey()
+// The window changed or the run came back from a stop, while a key is
+// awaited: the window is read after a stop too (a change while stopped told
+// the shell that had the terminal, not the run). A run continued in the
+// background draws nothing: its screen is someone else's.
+bool mayRedraw()
 {
-    (void)theConsole().screen.buffer().presentPass();
-    return posixKeyboard::keyboard().readKey();
+    if (::tcgetpgrp(posixTerminal::keyboard()) != ::getpgrp())
+        return false;
+    // A stop the game could not catch (SIGSTOP) left the terminal to the
+    // shell, which may have put its own mode on it: the key wait's goes back.
+    posixTerminal::applyMode(posixTerminal::currentMode());
+    return true;
 }
 
-void endOpenLine()
+KeyRead readKey() { return theConsole().keyboard.readKey(); }
+
+bool startGame()
 {
-    Console& c = theConsole();
-    if (c.screenIsTerminal && c.screen.buffer().lineOpen())
-        std::cout << std::endl;
-    present();
+    PosixConsole& c = theConsole();
+    const bool forgotten = c.input.buffer().forgetTheEnd();
+    c.switchTo(posixTerminal::gameMode);
+    c.keyboard.forgetWhatTheTerminalShowed();
+    // From here on only the window's changes are read.
+    if (c.screenIsKeyboard)
+        posixTerminal::dropRedraws();
+    return forgotten;
 }
 
-void prepareLineRead()
+void prepareLineRead(unsigned)
 {
-    Console& c = theConsole();
-    present();
-    // Keys typed ahead (with the winning key, or since) start the line: the
-    // line reads take the held bytes first.
+    PosixConsole& c = theConsole();
+    // Keys typed ahead (with the winning key, or since) wait in the held
+    // bytes, which the line reads take first.
     if (c.inputIsKeyboard) {
-        posixTerminal::setMode(posixTerminal::lineMode);
+        c.switchTo(posixTerminal::lineMode);
         return;
     }
     // The line comes from a pipe or a file: the terminal's own mode is back
     // for the prompt, and keys typed ahead wait for the next game.
     if (posixTerminal::currentMode() != posixTerminal::ownMode) {
-        posixKeyboard::keyboard().holdWhatWaits();
-        posixTerminal::setMode(posixTerminal::ownMode);
-        posixKeyboard::keyboard().takeLateAnswerFromHeldBytes();
+        c.keyboard.holdWhatWaits();
+        c.switchTo(posixTerminal::ownMode);
+        c.keyboard.takeLateAnswerFromHeldBytes();
     }
-    c.screen.buffer().endLinesWithCrLf(false); // the terminal's own mode turns them into CR LF itself
 }
 
-} // namespace console
+} // namespace backend

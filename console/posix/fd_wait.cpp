@@ -100,6 +100,20 @@ void wake(int writeEnd)
     errno = savedErrno;
 }
 
+ReadResult readOnce(int fd, void* into, std::size_t room, std::size_t& got)
+{
+    const ssize_t read = ::read(fd, into, room);
+    if (read > 0) {
+        got = static_cast<std::size_t>(read);
+        return ReadResult::bytes;
+    }
+    if (read == 0)
+        return ReadResult::end;
+    if (errno == EINTR)
+        return ReadResult::interrupted;
+    return errno == EAGAIN || errno == EWOULDBLOCK ? ReadResult::nothingYet : ReadResult::failed;
+}
+
 void drainWakePipe(int readEnd)
 {
     // A read that leaves room over has emptied the pipe: no read more to learn so.

@@ -1,5 +1,8 @@
-// Waiting until a descriptor is ready, with select: the one wait that works on a terminal device everywhere.
+// Waiting until a descriptor is ready, with select (the one wait that works on a terminal device everywhere), and
+// reading it.
 #pragma once
+
+#include <cstddef>
 
 namespace posixWait {
 
@@ -22,6 +25,15 @@ WaitResult waitReadable(int fd, int timeoutMs, int wakeFd = -1);
 
 // The same, until `fd` can be written.
 WaitResult waitWritable(int fd, int timeoutMs, int wakeFd = -1);
+
+// How one read() ended. The one policy for every read of the run's
+// descriptors: a signal that cut the read short (EINTR) and a descriptor
+// that does not block with nothing yet (EAGAIN, EWOULDBLOCK) are neither
+// the end nor a failure; each caller has its own answer to each outcome.
+enum class ReadResult { bytes, end, interrupted, nothingYet, failed };
+
+// One read() of at most `room` bytes; how many in `got` when it read bytes.
+ReadResult readOnce(int fd, void* into, std::size_t room, std::size_t& got);
 
 // A pipe for waking a wait from a signal handler: both ends non-blocking and
 // closed on exec. False (and both ends -1) when it cannot be made whole.

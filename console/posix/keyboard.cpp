@@ -1,10 +1,7 @@
 // The key reads: bytes from /dev/tty, through the held bytes and the key decoder, to the game's key codes.
 #include "keyboard.h"
 
-#include <cerrno>
 #include <chrono>
-
-#include <unistd.h>
 
 #include "fd_wait.h"
 #include "signals.h"
@@ -12,6 +9,7 @@
 
 namespace posixKeyboard {
 
+using posixWait::ReadResult;
 using posixWait::WaitResult;
 
 int Keyboard::fd() { return posixTerminal::keyboard(); }
@@ -22,32 +20,26 @@ int Keyboard::msUntil(Clock::time_point deadline)
     return left > 0 ? static_cast<int>(left) : 0;
 }
 
-Keyboard& keyboard()
-{
-    static Keyboard instance;
-    return instance;
-}
-
-// Waits until the keyboard has something to read (a key, or its end); the
-// picture goes out again meanwhile whenever it is due. A resize or a resume
-// wakes the wait through the redraw signals' pipe, so that one that comes
-// just before the wait is not missed either.
-bool Keyboard::waitForAKey()
+// Waits until the keyboard has something to read (a key, or its end): 1;
+// -1 when it cannot wait. Where the picture is the game's, it ends the wait
+// when the picture is due again (redrawDue), for the core to draw it. A
+// resize or a resume wakes the wait through the redraw signals' pipe, so
+// that one that comes just before the wait is not missed either.
+int Keyboard::waitForAKey()
 {
     for (;;) {
         if (posixTerminal::takeRedraw()) {
-            if (keys_.redraw != nullptr)
-                keys_.redraw();
-            else
-                posixTerminal::takeModeBack(); // the screen is not this terminal: nothing to draw
+            if (keys_.redraws)
+                return redrawDue;
+            posixTerminal::takeModeBack(); // the screen is not this terminal: nothing to draw
         }
         switch (posixWait::waitReadable(fd(), -1, posixTerminal::redrawWake())) {
-        case WaitResult::ready: return true;
+        case WaitResult::ready: return 1;
         case WaitResult::woken: continue;
-        // Beyond select's reach the run never got this far (console::open).
+        // Beyond select's reach the run never got this far (backend::open).
         case WaitResult::beyondSelect:
         case WaitResult::timedOut:
-        case WaitResult::failed: return false;
+        case WaitResult::failed: return -1;
         }
     }
 }
@@ -65,18 +57,27 @@ bool Keyboard::takenAsAnswer(const DecodedKey& key)
     return true;
 }
 
-// A special key gives its prefix now and keeps its own code for the next read.
-int Keyboard::codeOf(const DecodedKey& key)
+namespace {
+
+// A key's codes: a byte, or a special key's prefix and its own code (a
+// cursor report that is no answer: the key that sends the same bytes).
+KeyPress codesOf(const DecodedKey& key)
 {
-    if (key.prefix == DecodedKey::noPrefix)
-        return key.code;
-    if (key.prefix == DecodedKey::cursorReport) {
-        keys_.secondCode = keycode::unnamed;
-        return keycode::prefixFunction;
+    KeyPress press;
+    press.presses = 1;
+    if (key.prefix == DecodedKey::noPrefix) {
+        press.codes[press.count++] = static_cast<unsigned char>(key.code);
+    } else if (key.prefix == DecodedKey::cursorReport) {
+        press.codes[press.count++] = keycode::prefixFunction;
+        press.codes[press.count++] = keycode::unnamed;
+    } else {
+        press.codes[press.count++] = static_cast<unsigned char>(key.prefix);
+        press.codes[press.count++] = static_cast<unsigned char>(key.code);
     }
-    keys_.secondCode = key.code;
-    return key.prefix;
+    return press;
 }
+
+} // namespace
 
 // What the terminal holds is read at once, so that keys typed ahead cost no
 // read (and no mode switch) of their own: they wait in the held bytes.
@@ -86,8 +87,9 @@ int Keyboard::readByte(unsigned char& byte, int timeoutMs)
         const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs < 0 ? 0 : timeoutMs);
         for (;;) {
             if (timeoutMs < 0) {
-                if (!waitForAKey())
-                    return -1;
+                const int waited = waitForAKey();
+                if (waited != 1)
+                    return waited;
             } else {
                 // The wait outlasts signals by itself; a read cut short waits out only what is left.
                 const WaitResult waited = posixWait::waitReadable(fd(), msUntil(deadline));
@@ -97,18 +99,19 @@ int Keyboard::readByte(unsigned char& byte, int timeoutMs)
                     return -1;
             }
             // Less than all the room: the width question may put its keys back in front.
-            const ssize_t got = ::read(fd(), held_.readSpace(), HeldBytes::readRoom());
-            if (got >= 0 || errno != EINTR)
+            std::size_t got = 0;
+            const ReadResult read = posixWait::readOnce(fd(), held_.readSpace(), HeldBytes::readRoom(), got);
+            if (read != ReadResult::interrupted)
                 posixTerminal::takeStopsBack(); // the terminal let the read through
-            if (got > 0) {
-                held_.haveRead(static_cast<std::size_t>(got));
+            if (read == ReadResult::bytes) {
+                held_.haveRead(got);
                 break;
             }
             // The keyboard does not block: another reader of the terminal (the
             // shell, as the game is brought back to the foreground) may have
             // taken what the wait saw, and the game waits again, redraws
             // included, rather than block in the read.
-            if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+            if (read == ReadResult::interrupted || read == ReadResult::nothingYet)
                 continue;
             return -1;
         }
@@ -124,25 +127,21 @@ void Keyboard::holdWhatWaits()
 {
     for (;;) {
         unsigned char bytes[256];
-        const ssize_t got = ::read(fd(), bytes, sizeof bytes);
-        if (got <= 0)
+        std::size_t got = 0;
+        if (posixWait::readOnce(fd(), bytes, sizeof bytes, got) != ReadResult::bytes)
             return;
-        for (ssize_t i = 0; i < got; ++i)
+        for (std::size_t i = 0; i < got; ++i)
             held_.hold(bytes[i]);
     }
 }
 
-int Keyboard::readKey()
+backend::KeyRead Keyboard::readKey()
 {
-    if (keys_.secondCode >= 0) {
-        const int code = keys_.secondCode; // no wait for the rest of a special key
-        keys_.secondCode = -1;
-        return code;
-    }
+    using backend::KeyRead;
     for (;;) {
         if (keys_.decoded.empty()) {
             if (fd() < 0)
-                return -1;
+                return {};
             // Ctrl+C is a key only while the game waits for one: keys read
             // already were typed ahead and take no wait, and no switch.
             while (keys_.decoded.empty()) {
@@ -150,6 +149,8 @@ int Keyboard::readKey()
                     posixTerminal::setMode(posixTerminal::keyWaitMode);
                 unsigned char byte = 0;
                 const int got = readByte(byte, keys_.decoder.pending() ? escapeWaitMs : -1);
+                if (got == redrawDue)
+                    return {KeyRead::windowChanged, {}};
                 if (got < 0)
                     break;
                 if (got == 0)
@@ -159,11 +160,11 @@ int Keyboard::readKey()
             }
             posixTerminal::setMode(posixTerminal::gameMode);
             if (keys_.decoded.empty())
-                return -1;
+                return {};
         }
         const DecodedKey key = keys_.decoded.pop();
         if (!takenAsAnswer(key))
-            return codeOf(key);
+            return {KeyRead::press, codesOf(key)};
     }
 }
 

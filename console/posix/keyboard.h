@@ -4,15 +4,13 @@
 #include <chrono>
 #include <cstddef>
 
+#include "console/backend.h"
 #include "console/input/held_bytes.h"
 #include "console/input/key_decoder.h"
 #include "console/input/line_editor.h"
 
 namespace posixKeyboard {
 
-// Draws the picture again while the game waits for a key: the window changed
-// size, or the run came back from a stop.
-using RedrawHandler = void (*)();
 // Gets the column of the terminal's answer to a cursor question.
 using ColumnHandler = void (*)(int column);
 
@@ -20,15 +18,18 @@ using ColumnHandler = void (*)(int column);
 // and all that the reads keep between calls is here: the bytes read but not
 // taken yet, and each part's own state. Its three parts each live in a file
 // of their own: the key reads (keyboard.cpp), the width question
-// (width_question.cpp) and the line reads (line_read.cpp).
+// (width_question.cpp) and the line reads (line_read.cpp). The run's one
+// keyboard is part of the POSIX console's state (console.cpp).
 class Keyboard {
 public:
     // The key reads.
 
-    // One key code, waiting without echo; -1 when the keyboard is gone. A
-    // special key is a prefix now and its own code on the next call.
-    int readKey();
-    void onRedraw(RedrawHandler handler) { keys_.redraw = handler; }
+    // One key press's codes, waiting without echo; gone when the keyboard is.
+    // Where the picture is the game's, a resize or a resume while it waits
+    // ends the read with windowChanged, the key wait's mode still on: the
+    // next call waits on. Elsewhere the wait only takes its mode back.
+    backend::KeyRead readKey();
+    void redrawsThePicture(bool on) { keys_.redraws = on; }
     // Reads all that waits on the keyboard now into the held bytes: keys
     // typed ahead of a prompt whose line comes from a pipe or a file, kept
     // for the next game.
@@ -67,7 +68,10 @@ public:
 
 private:
     using Clock = std::chrono::steady_clock;
-    // How long a read waits for the rest of an escape sequence.
+    // How long a read waits for the rest of an escape sequence once it has
+    // begun: a terminal sends a key's sequence in one write, so the rest of
+    // one that a link cut in two comes well within it, and a lone Esc is
+    // taken as one before a player would notice a wait.
     static constexpr int escapeWaitMs = 50;
     // The keyboard's terminal (/dev/tty), the game's own open file of it.
     static int fd();
@@ -77,8 +81,7 @@ private:
     struct KeyReads {
         KeyDecoder decoder;
         KeyQueue decoded;
-        int secondCode = -1; // a special key's own code, due on the next key read
-        RedrawHandler redraw = nullptr;
+        bool redraws = false; // a resize or a resume ends the wait: the picture is the game's
     };
     // An answer slower than the first board's wait: whom it goes to, and
     // until when it counts.
@@ -91,13 +94,14 @@ private:
         std::size_t shownAhead = 0; // the held bytes at the front that the terminal showed already
     };
 
-    // Key reads: the wait for a key, redraws meanwhile; one byte through the
-    // held bytes, at most timeoutMs (forever when negative): 1 a byte, 0 the
-    // wait ran out, -1 the keyboard failed or was hung up.
-    bool waitForAKey();
+    // Key reads: the wait for a key; one byte through the held bytes, at
+    // most timeoutMs (forever when negative): 1 a byte, 0 the wait ran out,
+    // -1 the keyboard failed or was hung up, redrawDue (only when waiting
+    // forever) the picture is due again.
+    static constexpr int redrawDue = 2;
+    int waitForAKey();
     int readByte(unsigned char& byte, int timeoutMs);
     bool takenAsAnswer(const DecodedKey& key);
-    int codeOf(const DecodedKey& key);
     // Width question: the late answer's handler while its window is open,
     // handed out once.
     ColumnHandler claimLateAnswer();
@@ -114,8 +118,5 @@ private:
     WidthQuestion width_;
     LineReads lines_;
 };
-
-// The run's one keyboard.
-Keyboard& keyboard();
 
 } // namespace posixKeyboard

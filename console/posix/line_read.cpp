@@ -1,5 +1,4 @@
 // The line reads: a prompt's line, the keyboard's bytes through the line editor, its echo to the keyboard's terminal.
-#include <cerrno>
 #include <csignal>
 #include <cstring>
 
@@ -14,6 +13,7 @@
 
 namespace posixKeyboard {
 
+using posixWait::ReadResult;
 using posixWait::WaitResult;
 
 void Keyboard::followLineRules(const LineRules& rules) { lines_.editor = LineEditor(rules); }
@@ -69,13 +69,14 @@ int Keyboard::nextLineByte(unsigned char& byte, bool& shown, int timeoutMs)
             return 0;
         if (waited != WaitResult::ready)
             return -1;
-        const ssize_t got = ::read(fd(), &byte, 1);
-        if (got >= 0 || errno != EINTR)
+        std::size_t got = 0;
+        const ReadResult read = posixWait::readOnce(fd(), &byte, 1, got);
+        if (read != ReadResult::interrupted)
             posixTerminal::takeStopsBack(); // the terminal let the read through
-        if (got == 1)
+        if (read == ReadResult::bytes)
             return 1;
         // Another reader of the terminal took what the wait saw: wait again.
-        if (got < 0 && (errno == EINTR || errno == EAGAIN || errno == EWOULDBLOCK))
+        if (read == ReadResult::interrupted || read == ReadResult::nothingYet)
             continue;
         return -1;
     }

@@ -69,7 +69,11 @@ int signalLimit()
 constexpr int stopSignals[] = {SIGTSTP, SIGTTIN, SIGTTOU};
 
 // A stack that has overflowed cannot run a handler: the ending signals get
-// one of their own. Static, so that nothing is allocated for it.
+// one of their own. Static, so that nothing is allocated for it. The handler
+// needs a few hundred bytes, the kernel's frame for the signal a few KiB
+// more where the processor's registers are wide (AVX-512, SVE); 64 KiB is
+// well above both on every system, where SIGSTKSZ is no constant on every C
+// library (glibc 2.34 makes it a call).
 alignas(16) char endingStack[64 * 1024];
 
 // Whether the terminal is the game's to change: its process group is the
@@ -79,6 +83,16 @@ bool inTheForeground()
 {
     const int terminal = keyboard();
     return terminal >= 0 && ::tcgetpgrp(terminal) == ::getpgrp();
+}
+
+// The signal's default action back, for what follows to act as if the game
+// had never caught it; safe in a signal handler.
+void resetToDefault(int signal)
+{
+    struct sigaction byDefault {};
+    byDefault.sa_handler = SIG_DFL;
+    sigemptyset(&byDefault.sa_mask);
+    ::sigaction(signal, &byDefault, nullptr);
 }
 
 // Every signal that would end the run, a kill or a crash, comes here: the
@@ -92,10 +106,7 @@ void restoreThenDie(int signal)
 {
     if (inTheForeground())
         applyMode(ownMode);
-    struct sigaction byDefault {};
-    byDefault.sa_handler = SIG_DFL;
-    sigemptyset(&byDefault.sa_mask);
-    ::sigaction(signal, &byDefault, nullptr);
+    resetToDefault(signal);
     // Delivered once this handler returns. A fault would come back by itself
     // when its instruction runs again; a kill or abort's signal would not.
     ::raise(signal);
@@ -166,10 +177,7 @@ void suspend(int signal, siginfo_t* info, void*)
         // would stay stopped; the kernel's comes before it. The handler is
         // back once a read has gone through (takeStopsBack).
         if (!inTheForeground()) {
-            struct sigaction byDefault {};
-            byDefault.sa_handler = SIG_DFL;
-            sigemptyset(&byDefault.sa_mask);
-            ::sigaction(signal, &byDefault, nullptr);
+            resetToDefault(signal);
             stopsLeftToTheKernel = stopsLeftToTheKernel | bitOf(signal);
         }
         errno = savedErrno;
@@ -179,10 +187,7 @@ void suspend(int signal, siginfo_t* info, void*)
         applyMode(ownMode);
 
     // Stop for real, by the default action; execution resumes here on SIGCONT.
-    struct sigaction byDefault {};
-    byDefault.sa_handler = SIG_DFL;
-    sigemptyset(&byDefault.sa_mask);
-    ::sigaction(signal, &byDefault, nullptr);
+    resetToDefault(signal);
     sigset_t stop;
     sigemptyset(&stop);
     sigaddset(&stop, signal);

@@ -1,8 +1,6 @@
 // Standard input's buffer: read() again after a signal or on a non-blocking descriptor, or the keyboard's lines.
 #include "standard_input.h"
 
-#include <cerrno>
-
 #include <unistd.h>
 
 #include "fd_wait.h"
@@ -20,24 +18,19 @@ InputBuffer::int_type InputBuffer::underflow()
         (got == 0 ? ended_ : failed_) = true;
     }
     while (!ended_ && !failed_) {
-        const ssize_t got = ::read(fd_, buffer_, sizeof buffer_);
-        if (got < 0 && errno == EINTR)
-            continue;
+        std::size_t got = 0;
+        const posixWait::ReadResult read = posixWait::readOnce(fd_, buffer_, sizeof buffer_, got);
+        if (read == posixWait::ReadResult::bytes) {
+            setg(buffer_, buffer_, buffer_ + got);
+            return traits_type::to_int_type(*gptr());
+        }
         // Nothing typed yet, on a descriptor that does not wait by itself: the
         // game waits, and leaves the descriptor's flags as it found them.
-        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) &&
-            posixWait::waitReadable(fd_, -1) == posixWait::WaitResult::ready)
+        if (read == posixWait::ReadResult::interrupted ||
+            (read == posixWait::ReadResult::nothingYet &&
+             posixWait::waitReadable(fd_, -1) == posixWait::WaitResult::ready))
             continue;
-        if (got < 0) {
-            failed_ = true;
-            break;
-        }
-        if (got == 0) {
-            ended_ = true;
-            break;
-        }
-        setg(buffer_, buffer_, buffer_ + got);
-        return traits_type::to_int_type(*gptr());
+        (read == posixWait::ReadResult::end ? ended_ : failed_) = true;
     }
     setg(buffer_, buffer_, buffer_);
     return traits_type::eof();

@@ -103,7 +103,7 @@ void setMode(Mode mode)
 
 Mode currentMode() { return static_cast<Mode>(recordedMode); }
 
-LineRules ownLineRules(LineText text)
+LineRules ownLineRules(TextEncoding text)
 {
     const termios& own = modes[ownMode];
     auto character = [](int index) {

@@ -26,7 +26,7 @@ void leaveLineFeedsToTheGame();
 
 // The terminal's own line mode as the game's line editor follows it, for
 // text of the given kind.
-LineRules ownLineRules(LineText text);
+LineRules ownLineRules(TextEncoding text);
 
 // Switches to a mode, unless the terminal is in it already.
 void setMode(Mode mode);

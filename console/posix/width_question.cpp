@@ -10,8 +10,13 @@ namespace posixKeyboard {
 
 namespace {
 
-// How long the first board waits for the answer; slower answers still count,
-// for the boards after it, for as long as the late window lasts.
+// How long the first board waits for the answer: a terminal answers at once,
+// and over a network within a round trip, which 100 ms covers on most links
+// while it delays the first board less than a player would notice. Slower
+// answers (a link across the world, a serial line) still count, for the
+// boards after it, for as long as the late window lasts: 2 s outlasts any
+// working link's round trip, and ends soon enough that a modified F3, which
+// sends the same bytes as an answer, is a key again right after the start.
 constexpr int cursorReportWaitMs = 100;
 constexpr auto lateWindow = std::chrono::seconds(2);
 

@@ -3,6 +3,9 @@
 
 #include <cstddef>
 
+// GBK, as Windows numbers its code pages: the game's text as stored.
+inline constexpr unsigned gbkCodePage = 936;
+
 // Writes `character` in code page `codePage` at `out` (one to four bytes) and
 // returns how many; 0 when the code page has no such character (no look-alike
 // stands in for it).

@@ -1,19 +1,18 @@
-// The console on Windows: each screen drawn off show, then shown; the key read from CONIN$; the redraw after a resize.
-#include "console/console.h"
+// The console's backend on Windows: each screen drawn off show, then shown; the key read from CONIN$; the window
+// watched.
+#include "console/backend.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstring>
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "code_page.h"
 #include "console/input/key_event.h"
 #include "console/output/box_drawing.h"
-#include "console/output/first_clear.h"
-#include "console/output/screen_buffer.h"
+#include "console/output/width_answer.h"
 
 namespace {
 
@@ -36,24 +35,75 @@ namespace {
 // out itself (a wide character takes two cells on Windows, one under Wine),
 // never cell by cell; and no virtual-terminal sequence is used, for the
 // consoles before Windows 10 that show them as they are.
+//
+// The keyboard: the console's input (CONIN$, whatever standard input is),
+// read as events. While the game waits for a key the input mode is
+// ENABLE_WINDOW_INPUT alone: no echo, no line editing, Ctrl+C a key, and a
+// resize an event; the mode found before the wait is put back after it, and
+// by the control handler should the run end during it.
 
-HANDLE outputHandle = INVALID_HANDLE_VALUE; // standard output, for files and pipes
-bool screenIsConsole = false;
-
+// The screen buffers, under their lock: the main thread draws, the control
+// handler gives the console's own back.
 struct Screens {
     CRITICAL_SECTION lock;               // held while a screen is drawn, and while the console's own is given back
     HANDLE own = INVALID_HANDLE_VALUE;   // the console's, on show when the run began and when it ends
     HANDLE spare = INVALID_HANDLE_VALUE; // the game's, or none where the console would not make one
     HANDLE shown = INVALID_HANDLE_VALUE; // the one on show
     bool ending = false;                 // the run ends: what is on show stays
+    // Whether the console takes the one-call clear: the whole buffer scrolled
+    // out of itself, which blanks characters and colours at once. Wine's
+    // console wants a scroll's destination inside the buffer; there the two
+    // fills do it.
+    bool scrollClears = true;
 };
 
-Screens screens;
+// The key wait's mode, under its lock: the main thread sets it, the control
+// handler puts the console's own back.
+struct KeyWait {
+    CRITICAL_SECTION lock;
+    HANDLE keyboard = INVALID_HANDLE_VALUE; // CONIN$, opened once
+    bool waiting = false;                   // the wait's mode is on the console
+    bool ending = false;                    // a control event ends the run: no wait sets the mode again
+    DWORD ownMode = 0;                      // the mode found before the wait
+};
+
+// Everything the run holds on Windows. A plain static: the control handler,
+// on a thread of its own, reaches its screens and its key wait, each under
+// its lock, from open to the end of the process. The rest is the main
+// thread's alone.
+struct WindowsConsole {
+    Screens screens;
+    KeyWait keyWait;
+    HANDLE output = INVALID_HANDLE_VALUE; // standard output, for files and pipes
+    bool screenIsConsole = false;
+    bool keyboardPresent = false;
+    bool watchesWindow = false;     // the picture is the game's: a change of the window ends a key read
+    ScreenBuffer* screen = nullptr; // standard output's, handed over by open
+    // What the last look at the screen found: the window, the part of the
+    // buffer on show, for fitting the pass, and the buffer's size, whose
+    // change rewraps the lines on Windows. A key wait looks before each read
+    // of an event.
+    WindowSize shownWindow;
+    COORD shownSize{};
+    // A clear is due from clear() until the next text goes out, which it
+    // opens: the blank screen and the text that fills it come together.
+    bool clearDue = false;
+    // A key read ended for a change of the window: the next one goes on
+    // with the wait's mode, reading the next event before looking again.
+    bool waitGoesOn = false;
+    // The last key press's event, and the first half of a character beyond
+    // UTF-16's first plane, waiting for its second.
+    KEY_EVENT_RECORD lastKeyEvent{};
+    char16_t heldHalf = 0;
+    std::wstring utf16; // converted text as the console takes it
+};
+
+WindowsConsole windowsConsole;
 
 class ScreenLock {
 public:
-    ScreenLock() { EnterCriticalSection(&screens.lock); }
-    ~ScreenLock() { LeaveCriticalSection(&screens.lock); }
+    ScreenLock() { EnterCriticalSection(&windowsConsole.screens.lock); }
+    ~ScreenLock() { LeaveCriticalSection(&windowsConsole.screens.lock); }
     ScreenLock(const ScreenLock&) = delete;
     ScreenLock& operator=(const ScreenLock&) = delete;
 };
@@ -61,15 +111,8 @@ public:
 HANDLE shownBuffer()
 {
     ScreenLock lock;
-    return screens.shown;
+    return windowsConsole.screens.shown;
 }
-
-// What the last look at the screen found: the window, the part of the
-// buffer on show, for fitting the pass, and the buffer's size, whose change
-// rewraps the lines on Windows. A key wait looks before each read of an
-// event.
-WindowSize shownWindow;
-COORD shownSize{};
 
 WindowSize windowOf(const CONSOLE_SCREEN_BUFFER_INFO& info)
 {
@@ -80,27 +123,22 @@ WindowSize windowOf(const CONSOLE_SCREEN_BUFFER_INFO& info)
 // stays the last one seen when the console cannot say.
 bool lookAtScreen()
 {
+    WindowsConsole& c = windowsConsole;
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (!screenIsConsole || !GetConsoleScreenBufferInfo(shownBuffer(), &info))
+    if (!c.screenIsConsole || !GetConsoleScreenBufferInfo(shownBuffer(), &info))
         return false;
     const WindowSize window = windowOf(info);
-    const bool changed = window.columns != shownWindow.columns || window.rows != shownWindow.rows ||
-        info.dwSize.X != shownSize.X || info.dwSize.Y != shownSize.Y;
-    shownWindow = window;
-    shownSize = info.dwSize;
+    const bool changed = window.columns != c.shownWindow.columns || window.rows != c.shownWindow.rows ||
+        info.dwSize.X != c.shownSize.X || info.dwSize.Y != c.shownSize.Y;
+    c.shownWindow = window;
+    c.shownSize = info.dwSize;
     return changed;
 }
 
-// A clear is due from clearScreen until the next text goes out, which it
-// opens: the blank screen and the text that fills it come together.
-bool clearDue = false;
-// Whether the console takes the one-call clear: the whole buffer scrolled out
-// of itself, which blanks characters and colours at once. Wine's console
-// wants a scroll's destination inside the buffer; there the two fills do it.
-bool scrollClears = true;
-
+// Under the screens' lock.
 void clearBuffer(HANDLE buffer, const CONSOLE_SCREEN_BUFFER_INFO& info)
 {
+    Screens& screens = windowsConsole.screens;
     const COORD size = info.dwSize;
     if (size.X <= 0 || size.Y <= 0)
         return;
@@ -110,10 +148,10 @@ void clearBuffer(HANDLE buffer, const CONSOLE_SCREEN_BUFFER_INFO& info)
     blank.Char.UnicodeChar = L' ';
     blank.Attributes = info.wAttributes;
     // A clear that fails leaves the new text over the old: the game goes on.
-    if (scrollClears)
-        scrollClears =
+    if (screens.scrollClears)
+        screens.scrollClears =
             ScrollConsoleScreenBufferW(buffer, &whole, nullptr, COORD{0, static_cast<SHORT>(-size.Y)}, &blank) != 0;
-    if (!scrollClears) {
+    if (!screens.scrollClears) {
         const DWORD cells = static_cast<DWORD>(size.X) * static_cast<DWORD>(size.Y);
         DWORD written = 0;
         (void)FillConsoleOutputCharacterW(buffer, L' ', cells, home, &written);
@@ -127,7 +165,6 @@ bool sameShape(const CONSOLE_SCREEN_BUFFER_INFO& one, const CONSOLE_SCREEN_BUFFE
     return one.dwSize.X == other.dwSize.X && one.dwSize.Y == other.dwSize.Y &&
         std::memcmp(&one.srWindow, &other.srWindow, sizeof one.srWindow) == 0;
 }
-
 // Gives `buffer` the shape of the one on show, as `shown` describes it: its
 // size, its window, its colours and its cursor, so that showing it changes
 // nothing but the text. Sizes are changed only where they differ: Wine
@@ -160,12 +197,14 @@ void shapeLike(HANDLE buffer, const CONSOLE_SCREEN_BUFFER_INFO& shown, const CON
 template <typename Write>
 bool toTheScreen(Write write)
 {
+    WindowsConsole& c = windowsConsole;
+    Screens& screens = c.screens;
     ScreenLock lock;
     if (screens.ending)
         return true; // the run ends as the console shows it now
-    if (!clearDue)
+    if (!c.clearDue)
         return write(screens.shown);
-    clearDue = false;
+    c.clearDue = false;
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!GetConsoleScreenBufferInfo(screens.shown, &info))
         return write(screens.shown);
@@ -207,33 +246,12 @@ bool writeBytes(HANDLE to, const char* data, std::size_t size)
     return true;
 }
 
-bool writeStored(const char* data, std::size_t size)
-{
-    if (!screenIsConsole)
-        return writeBytes(outputHandle, data, size);
-    return toTheScreen([&](HANDLE to) { return writeBytes(to, data, size); });
-}
-
-// Converted text is UTF-8; the console takes it as UTF-16.
-bool writeConverted(const char* data, std::size_t size)
-{
-    static std::wstring utf16;
-    utf16.resize(size + 1);
-    const int length =
-        MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(size), utf16.data(), static_cast<int>(utf16.size()));
-    if (length <= 0)
-        return false;
-    return toTheScreen([&](HANDLE to) {
-        DWORD written = 0;
-        return WriteConsoleW(to, utf16.data(), static_cast<DWORD>(length), &written, nullptr) != 0;
-    });
-}
-
 // The run ends: the console's own buffer on show again, holding the screen
 // last shown, its cursor where it was. Under the lock, and from here on no
 // screen is drawn.
 void giveBackOwnScreen()
 {
+    Screens& screens = windowsConsole.screens;
     ScreenLock lock;
     screens.ending = true;
     if (screens.shown == screens.own || screens.own == INVALID_HANDLE_VALUE)
@@ -244,11 +262,13 @@ void giveBackOwnScreen()
         const bool cursorKnown = GetConsoleCursorInfo(screens.shown, &cursor);
         shapeLike(screens.own, info, cursorKnown ? &cursor : nullptr);
         clearBuffer(screens.own, info);
-        // Every row up to the cursor's and the window's last, a few at a time
-        // (a console's calls take 64 KB at most); below them the clear left nothing.
+        // Every row up to the cursor's and the window's last, a few at a time;
+        // below them the clear left nothing. A console's calls take at most
+        // 64 KB of cells: 4,096 cells of 4 bytes, 16 KB, stay well within it.
+        constexpr int cellsAtATime = 4096;
         const SHORT lastRow = std::max(info.dwCursorPosition.Y, info.srWindow.Bottom);
         const SHORT columns = info.dwSize.X;
-        const SHORT rowsAtATime = static_cast<SHORT>(std::max(1, 4096 / std::max<int>(columns, 1)));
+        const SHORT rowsAtATime = static_cast<SHORT>(std::max(1, cellsAtATime / std::max<int>(columns, 1)));
         std::vector<CHAR_INFO> cells(static_cast<std::size_t>(columns) * static_cast<std::size_t>(rowsAtATime));
         for (SHORT top = 0; top <= lastRow && columns > 0; top = static_cast<SHORT>(top + rowsAtATime)) {
             const SHORT rows = static_cast<SHORT>(std::min<int>(rowsAtATime, lastRow - top + 1));
@@ -270,7 +290,7 @@ void giveBackOwnScreen()
 AmbiguousWidth ambiguousWidth()
 {
     ScreenLock lock;
-    const HANDLE shown = screens.shown;
+    const HANDLE shown = windowsConsole.screens.shown;
     CONSOLE_SCREEN_BUFFER_INFO before{}, after{};
     if (!GetConsoleScreenBufferInfo(shown, &before))
         return AmbiguousWidth::narrow;
@@ -284,31 +304,15 @@ AmbiguousWidth ambiguousWidth()
     const bool measured = GetConsoleScreenBufferInfo(shown, &after);
     (void)FillConsoleOutputCharacterW(shown, L' ', 2, lineStart, &written);
     (void)SetConsoleCursorPosition(shown, before.dwCursorPosition);
-    return measured && after.dwCursorPosition.X == 2 ? AmbiguousWidth::wide : AmbiguousWidth::narrow;
+    return measured ? frameWidth(after.dwCursorPosition.X - lineStart.X) : AmbiguousWidth::narrow;
 }
 
-// ---------------------------------------------------------------------------
-// The keyboard: the console's input (CONIN$, whatever standard input is),
-// read as events. While the game waits for a key the input mode is
-// ENABLE_WINDOW_INPUT alone: no echo, no line editing, Ctrl+C a key, and a
-// resize an event; the mode found before the wait is put back after it, and
-// by the control handler should the run end during it.
-
-HANDLE keyboardHandle = INVALID_HANDLE_VALUE;
-
-struct KeyWait {
-    CRITICAL_SECTION lock;
-    bool waiting = false; // the wait's mode is on the console
-    bool ending = false;  // a control event ends the run: no wait sets the mode again
-    DWORD ownMode = 0;    // the mode found before the wait
-};
-
-KeyWait keyWait;
-
+// Under the key wait's lock.
 void putOwnModeBack()
 {
+    KeyWait& keyWait = windowsConsole.keyWait;
     if (keyWait.waiting)
-        (void)SetConsoleMode(keyboardHandle, keyWait.ownMode); // nothing more to do if the console is gone
+        (void)SetConsoleMode(keyWait.keyboard, keyWait.ownMode); // nothing more to do if the console is gone
     keyWait.waiting = false;
 }
 
@@ -319,6 +323,7 @@ void putOwnModeBack()
 // drawn is shown whole first.
 BOOL WINAPI onControlEvent(DWORD)
 {
+    KeyWait& keyWait = windowsConsole.keyWait;
     EnterCriticalSection(&keyWait.lock);
     putOwnModeBack();
     keyWait.ending = true;
@@ -329,6 +334,7 @@ BOOL WINAPI onControlEvent(DWORD)
 
 bool beginKeyWait()
 {
+    KeyWait& keyWait = windowsConsole.keyWait;
     EnterCriticalSection(&keyWait.lock);
     if (keyWait.ending) {
         LeaveCriticalSection(&keyWait.lock);
@@ -338,7 +344,7 @@ bool beginKeyWait()
             Sleep(INFINITE);
     }
     DWORD mode = 0;
-    const bool set = GetConsoleMode(keyboardHandle, &mode) && SetConsoleMode(keyboardHandle, ENABLE_WINDOW_INPUT);
+    const bool set = GetConsoleMode(keyWait.keyboard, &mode) && SetConsoleMode(keyWait.keyboard, ENABLE_WINDOW_INPUT);
     if (set) {
         keyWait.ownMode = mode;
         keyWait.waiting = true;
@@ -349,15 +355,11 @@ bool beginKeyWait()
 
 void endKeyWait()
 {
+    KeyWait& keyWait = windowsConsole.keyWait;
     EnterCriticalSection(&keyWait.lock);
     putOwnModeBack();
     LeaveCriticalSection(&keyWait.lock);
 }
-
-// The codes of the last key press, and the event they came of.
-PendingCodes pendingCodes;
-KEY_EVENT_RECORD lastKeyEvent{};
-char16_t heldHalf = 0;
 
 KeyEvent keyEventOf(const KEY_EVENT_RECORD& record)
 {
@@ -370,133 +372,41 @@ KeyEvent keyEventOf(const KEY_EVENT_RECORD& record)
     return event;
 }
 
-// The one owner of what a run changes: standard output's buffer. The input
-// mode is the console's own outside each key wait.
-struct Console {
-    ScreenOutput screen{std::cout, writeStored, writeConverted};
-    bool keyboardPresent = false;
-    bool fitsPasses = false;
-    FirstClear firstClear;
-};
-
-Console& theConsole()
-{
-    static Console instance;
-    return instance;
-}
-
-void measureWidth() { theConsole().screen.buffer().setWidth(ambiguousWidth()); }
-
-// What was written goes on the console; a console that takes no more shows
-// nothing whatever we do.
-void present() { (void)theConsole().screen.buffer().present(); }
-
-// The window changed while the game waits: the last pass again, fitted to it.
-void redrawPass()
-{
-    ScreenBuffer& buffer = theConsole().screen.buffer();
-    buffer.setWindow(shownWindow);
-    if (!buffer.keepsAPass())
-        return;
-    clearDue = true;
-    (void)buffer.presentPassAgain("", 0);
-}
-
 // Takes the size events queued right behind the one read: a drag of the
 // window's edge sends a stream of them, and one redraw serves them all.
 void takeQueuedSizeEvents()
 {
+    const HANDLE keyboard = windowsConsole.keyWait.keyboard;
     for (;;) {
         INPUT_RECORD next{};
         DWORD got = 0;
-        if (!PeekConsoleInputW(keyboardHandle, &next, 1, &got) || got == 0 ||
-            next.EventType != WINDOW_BUFFER_SIZE_EVENT)
+        if (!PeekConsoleInputW(keyboard, &next, 1, &got) || got == 0 || next.EventType != WINDOW_BUFFER_SIZE_EVENT)
             return;
-        (void)ReadConsoleInputW(keyboardHandle, &next, 1, &got);
+        (void)ReadConsoleInputW(keyboard, &next, 1, &got);
     }
-}
-
-// Waits for a key press that gives codes, and returns its first; -1 when the
-// console cannot be read.
-int waitForKey()
-{
-    if (!beginKeyWait())
-        return -1;
-    int code = -1;
-    for (;;) {
-        // Before each read the screen is looked at, and a change redraws: a
-        // resize between two waits queued no event (the mode was not ours),
-        // Windows may drop the size events queued when a buffer is shown, and
-        // a change of a buffer off show reports one under Wine.
-        if (theConsole().fitsPasses && lookAtScreen())
-            redrawPass();
-        INPUT_RECORD record{};
-        DWORD got = 0;
-        if (!ReadConsoleInputW(keyboardHandle, &record, 1, &got) || got != 1)
-            break;
-        if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
-            takeQueuedSizeEvents();
-            continue;
-        }
-        if (record.EventType != KEY_EVENT)
-            continue;
-        pendingCodes.take(translateKeyEvent(keyEventOf(record.Event.KeyEvent), heldHalf, encodeInConsoleCodePage));
-        if (!pendingCodes.empty()) {
-            lastKeyEvent = record.Event.KeyEvent;
-            code = pendingCodes.next();
-            break;
-        }
-    }
-    endKeyWait();
-    return code;
-}
-
-// Presses already read and not yet played when a game ends (a key held down
-// with the winning one) go back to the console, ahead of what waits there, for
-// the line that follows to read as typed.
-void handBackHeldPresses()
-{
-    const unsigned presses = pendingCodes.wholePressesLeft();
-    pendingCodes.clear();
-    heldHalf = 0;
-    if (presses == 0 || keyboardHandle == INVALID_HANDLE_VALUE)
-        return;
-    DWORD queued = 0;
-    if (!GetNumberOfConsoleInputEvents(keyboardHandle, &queued))
-        queued = 0;
-    std::vector<INPUT_RECORD> records(presses + queued);
-    for (unsigned i = 0; i < presses; ++i) {
-        records[i].EventType = KEY_EVENT;
-        records[i].Event.KeyEvent = lastKeyEvent;
-        records[i].Event.KeyEvent.wRepeatCount = 1;
-    }
-    DWORD got = 0;
-    if (queued > 0 && !ReadConsoleInputW(keyboardHandle, records.data() + presses, queued, &got))
-        got = 0;
-    DWORD written = 0;
-    // Should the console refuse them, they are lost as a closed console loses them.
-    (void)WriteConsoleInputW(keyboardHandle, records.data(), presses + got, &written);
 }
 
 } // namespace
 
-namespace console {
+namespace backend {
 
-void open(const SmallWindowNotice& tooSmall)
+Found open(ScreenBuffer& screen)
 {
-    Console& c = theConsole();
-    InitializeCriticalSection(&keyWait.lock);
+    WindowsConsole& c = windowsConsole;
+    Screens& screens = c.screens;
+    c.screen = &screen;
+    InitializeCriticalSection(&c.keyWait.lock);
     InitializeCriticalSection(&screens.lock);
-    outputHandle = GetStdHandle(STD_OUTPUT_HANDLE);
+    c.output = GetStdHandle(STD_OUTPUT_HANDLE);
     DWORD mode = 0;
-    screenIsConsole = outputHandle != INVALID_HANDLE_VALUE && GetConsoleMode(outputHandle, &mode);
-    if (screenIsConsole) {
+    c.screenIsConsole = c.output != INVALID_HANDLE_VALUE && GetConsoleMode(c.output, &mode);
+    if (c.screenIsConsole) {
         // The buffer on show now, by a handle of its own: standard output's
         // follows the buffer on show under Wine. Then the one to take turns with.
         screens.own = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                   OPEN_EXISTING, 0, nullptr);
         if (screens.own == INVALID_HANDLE_VALUE)
-            screens.own = outputHandle;
+            screens.own = c.output;
         else
             screens.spare = CreateConsoleScreenBuffer(GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                                       nullptr, CONSOLE_TEXTMODE_BUFFER, nullptr);
@@ -507,89 +417,144 @@ void open(const SmallWindowNotice& tooSmall)
             (void)SetConsoleMode(screens.spare, outputMode);
         screens.shown = screens.own;
     }
-    c.screen.attach();
-    if (screenIsConsole)
-        c.screen.buffer().holdUntilPresent();
-    keyboardHandle = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                                 OPEN_EXISTING, 0, nullptr);
-    c.keyboardPresent = keyboardHandle != INVALID_HANDLE_VALUE && GetConsoleMode(keyboardHandle, &mode);
+    c.keyWait.keyboard = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                     nullptr, OPEN_EXISTING, 0, nullptr);
+    c.keyboardPresent = c.keyWait.keyboard != INVALID_HANDLE_VALUE && GetConsoleMode(c.keyWait.keyboard, &mode);
     if (c.keyboardPresent)
         (void)SetConsoleCtrlHandler(onControlEvent, TRUE); // without it the run still ends, as it does anyway
-    if (screenIsConsole && c.keyboardPresent) {
-        // The picture is the game's: it fits it to the window and puts it back.
-        c.screen.buffer().fitPasses(tooSmall);
-        c.fitsPasses = true;
-    }
+    c.watchesWindow = c.screenIsConsole && c.keyboardPresent;
     (void)lookAtScreen();
-    if (screenIsConsole && GetConsoleOutputCP() != 936) {
-        c.screen.buffer().convertTo(TerminalEncoding::utf8);
-        c.firstClear.arm(measureWidth);
-    }
+    Found found;
+    found.screen = c.screenIsConsole;
+    found.picture = c.watchesWindow;
+    // A console of GBK's code page takes the GBK bytes as stored and draws the
+    // frame two columns wide, as the game's text expects; any other takes
+    // the text converted, and is asked how wide it draws the frame.
+    found.text = c.screenIsConsole && GetConsoleOutputCP() != gbkCodePage ? TextEncoding::utf8 : TextEncoding::other;
+    found.widthAskable = true; // the console says where its own cursor is
+    return found;
 }
 
 void close()
 {
-    theConsole().screen.release();
-    if (!screenIsConsole)
+    WindowsConsole& c = windowsConsole;
+    if (!c.screenIsConsole)
         return;
     giveBackOwnScreen();
     ScreenLock lock;
-    if (screens.spare != INVALID_HANDLE_VALUE && screens.shown != screens.spare) {
-        (void)CloseHandle(screens.spare);
-        screens.spare = INVALID_HANDLE_VALUE;
+    if (c.screens.spare != INVALID_HANDLE_VALUE && c.screens.shown != c.screens.spare) {
+        (void)CloseHandle(c.screens.spare);
+        c.screens.spare = INVALID_HANDLE_VALUE;
     }
 }
 
-void startGame()
+bool writeStored(const char* data, std::size_t size)
 {
-    Console& c = theConsole();
-    pendingCodes.clear();
-    heldHalf = 0;
-    // The window as it is now; from here on its changes are watched.
-    c.screen.buffer().forgetPass();
-    (void)lookAtScreen();
-    c.screen.buffer().setWindow(shownWindow);
+    WindowsConsole& c = windowsConsole;
+    if (!c.screenIsConsole)
+        return writeBytes(c.output, data, size);
+    return toTheScreen([&](HANDLE to) { return writeBytes(to, data, size); });
 }
 
-void clearScreen()
+// Converted text is UTF-8; the console takes it as UTF-16.
+bool writeConverted(const char* data, std::size_t size)
 {
-    Console& c = theConsole();
-    std::cout.flush();
-    present(); // an off-board message goes out before the clear, as written
-    if (!screenIsConsole)
+    std::wstring& utf16 = windowsConsole.utf16;
+    utf16.resize(size + 1);
+    const int length =
+        MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(size), utf16.data(), static_cast<int>(utf16.size()));
+    if (length <= 0)
+        return false;
+    return toTheScreen([&](HANDLE to) {
+        DWORD written = 0;
+        return WriteConsoleW(to, utf16.data(), static_cast<DWORD>(length), &written, nullptr) != 0;
+    });
+}
+
+void clear() { windowsConsole.clearDue = true; }
+
+void askWidth() { takeWidthAnswer(*windowsConsole.screen, TextEncoding::utf8, ambiguousWidth()); }
+
+WindowSize windowSize() { return windowsConsole.shownWindow; }
+
+bool mayRedraw() { return true; }
+
+// Waits for a key press that gives codes; gone when the console cannot be
+// read. The wait's mode stays on across a change of the window, which the
+// core draws before it reads on.
+KeyRead readKey()
+{
+    WindowsConsole& c = windowsConsole;
+    if (!c.keyboardPresent)
+        return {};
+    if (!c.waitGoesOn && !beginKeyWait())
+        return {};
+    for (;;) {
+        // Before each read the screen is looked at, and a change redraws: a
+        // resize between two waits queued no event (the mode was not ours),
+        // Windows may drop the size events queued when a buffer is shown, and
+        // a change of a buffer off show reports one under Wine. Right after
+        // a redraw the next event is read first.
+        const bool look = !c.waitGoesOn;
+        c.waitGoesOn = false;
+        if (look && c.watchesWindow && lookAtScreen()) {
+            c.waitGoesOn = true;
+            return {KeyRead::windowChanged, {}};
+        }
+        INPUT_RECORD record{};
+        DWORD got = 0;
+        if (!ReadConsoleInputW(c.keyWait.keyboard, &record, 1, &got) || got != 1)
+            break;
+        if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) {
+            takeQueuedSizeEvents();
+            continue;
+        }
+        if (record.EventType != KEY_EVENT)
+            continue;
+        const KeyPress press =
+            translateKeyEvent(keyEventOf(record.Event.KeyEvent), c.heldHalf, encodeInConsoleCodePage);
+        if (press.count > 0 && press.presses > 0) {
+            c.lastKeyEvent = record.Event.KeyEvent;
+            endKeyWait();
+            return {KeyRead::press, press};
+        }
+    }
+    endKeyWait();
+    return {};
+}
+
+bool startGame()
+{
+    windowsConsole.heldHalf = 0;
+    (void)lookAtScreen(); // the window as it is now; from here on its changes are watched
+    return false;         // the console's keyboard has no end of input to forget
+}
+
+// Presses already read and not yet played when a game ends (a key held down
+// with the winning one) go back to the console, ahead of what waits there, for
+// the line that follows to read as typed.
+void prepareLineRead(unsigned pressesAhead)
+{
+    WindowsConsole& c = windowsConsole;
+    const HANDLE keyboard = c.keyWait.keyboard;
+    c.heldHalf = 0;
+    if (pressesAhead == 0 || keyboard == INVALID_HANDLE_VALUE)
         return;
-    clearDue = true;
-    c.screen.buffer().beginPass();
-    c.firstClear.afterClear();
+    DWORD queued = 0;
+    if (!GetNumberOfConsoleInputEvents(keyboard, &queued))
+        queued = 0;
+    std::vector<INPUT_RECORD> records(pressesAhead + queued);
+    for (unsigned i = 0; i < pressesAhead; ++i) {
+        records[i].EventType = KEY_EVENT;
+        records[i].Event.KeyEvent = c.lastKeyEvent;
+        records[i].Event.KeyEvent.wRepeatCount = 1;
+    }
+    DWORD got = 0;
+    if (queued > 0 && !ReadConsoleInputW(keyboard, records.data() + pressesAhead, queued, &got))
+        got = 0;
+    DWORD written = 0;
+    // Should the console refuse them, they are lost as a closed console loses them.
+    (void)WriteConsoleInputW(keyboard, records.data(), pressesAhead + got, &written);
 }
 
-void showPass(const char* question)
-{
-    // Should the console take no more, the game still plays on, as present() says.
-    (void)theConsole().screen.buffer().presentPass(question);
-}
-
-int readKey()
-{
-    (void)theConsole().screen.buffer().presentPass();
-    if (!theConsole().keyboardPresent)
-        return -1;
-    if (!pendingCodes.empty())
-        return pendingCodes.next(); // the rest of a key read already: no wait
-    return waitForKey();
-}
-
-void endOpenLine()
-{
-    if (screenIsConsole && theConsole().screen.buffer().lineOpen())
-        std::cout << std::endl;
-    present();
-}
-
-void prepareLineRead()
-{
-    present();
-    handBackHeldPresses();
-}
-
-} // namespace console
+} // namespace backend

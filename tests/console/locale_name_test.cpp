@@ -12,28 +12,28 @@ TEST(LocaleName, CodesetFromTheName)
 {
     const struct {
         const char* name;
-        LocaleCodeset codeset;
+        TextEncoding codeset;
     } cases[] = {
-        {"en_US.UTF-8", LocaleCodeset::utf8},
-        {"xx_XX.utf8@mod", LocaleCodeset::utf8},
-        {"UTF-8", LocaleCodeset::utf8}, // a bare codeset, as some systems send it
-        {"C.UTF-8", LocaleCodeset::utf8},
-        {"de_DE.Utf_8", LocaleCodeset::utf8},
-        {"zz_ZZ.GB18030", LocaleCodeset::gbk},
-        {"zh_CN.gbk", LocaleCodeset::gbk},
-        {"zh_CN.GB2312", LocaleCodeset::gbk},
-        {"zh_CN.EUC-CN", LocaleCodeset::gbk},
-        {"zh_CN.euccn@stroke", LocaleCodeset::gbk},
-        {"zz_ZZ.ISO-8859-1", LocaleCodeset::other},
-        {"zh_CN", LocaleCodeset::other}, // a language without a codeset says nothing
-        {"en_US.UTF-16", LocaleCodeset::other},
-        {"en_US.UTF-8x", LocaleCodeset::other},
-        {"utf8.", LocaleCodeset::other}, // the codeset comes after the dot
-        {"en_US@euro.UTF-8", LocaleCodeset::utf8},
-        {"C", LocaleCodeset::other},
-        {"", LocaleCodeset::other},
-        {".", LocaleCodeset::other},
-        {"@", LocaleCodeset::other},
+        {"en_US.UTF-8", TextEncoding::utf8},
+        {"xx_XX.utf8@mod", TextEncoding::utf8},
+        {"UTF-8", TextEncoding::utf8}, // a bare codeset, as some systems send it
+        {"C.UTF-8", TextEncoding::utf8},
+        {"de_DE.Utf_8", TextEncoding::utf8},
+        {"zz_ZZ.GB18030", TextEncoding::gbk},
+        {"zh_CN.gbk", TextEncoding::gbk},
+        {"zh_CN.GB2312", TextEncoding::gbk},
+        {"zh_CN.EUC-CN", TextEncoding::gbk},
+        {"zh_CN.euccn@stroke", TextEncoding::gbk},
+        {"zz_ZZ.ISO-8859-1", TextEncoding::other},
+        {"zh_CN", TextEncoding::other}, // a language without a codeset says nothing
+        {"en_US.UTF-16", TextEncoding::other},
+        {"en_US.UTF-8x", TextEncoding::other},
+        {"utf8.", TextEncoding::other}, // the codeset comes after the dot
+        {"en_US@euro.UTF-8", TextEncoding::utf8},
+        {"C", TextEncoding::other},
+        {"", TextEncoding::other},
+        {".", TextEncoding::other},
+        {"@", TextEncoding::other},
     };
     for (const auto& c : cases)
         EXPECT_EQ(codesetOfLocaleName(c.name), c.codeset) << '"' << c.name << '"';
@@ -47,28 +47,28 @@ TEST(LocaleName, TheNameThenTheCLibrary)
     const struct {
         const char* name;
         const char* loadedCodeset;
-        LocaleCodeset codeset;
+        TextEncoding codeset;
     } cases[] = {
         // musl answers UTF-8 for every name it is given.
-        {"zh_CN.GBK", "UTF-8", LocaleCodeset::gbk},
-        {"zz_ZZ.GB18030", "UTF-8", LocaleCodeset::gbk},
-        {"zh_CN", "UTF-8", LocaleCodeset::utf8},
-        {"xx_XX.UTF-8", "ASCII", LocaleCodeset::utf8},
-        {"UTF-8", "UTF-8", LocaleCodeset::utf8},
+        {"zh_CN.GBK", "UTF-8", TextEncoding::gbk},
+        {"zz_ZZ.GB18030", "UTF-8", TextEncoding::gbk},
+        {"zh_CN", "UTF-8", TextEncoding::utf8},
+        {"xx_XX.UTF-8", "ASCII", TextEncoding::utf8},
+        {"UTF-8", "UTF-8", TextEncoding::utf8},
         // glibc: the name and the codeset agree, or the name has none.
-        {"zh_CN.GBK", "GBK", LocaleCodeset::gbk},
-        {"zh_CN", "GB2312", LocaleCodeset::gbk}, // glibc's zh_CN, the GBK family
-        {"en_US.UTF-8", "UTF-8", LocaleCodeset::utf8},
-        {"C", "ANSI_X3.4-1968", LocaleCodeset::other},
-        {"zz_ZZ.ISO-8859-1", "ISO-8859-1", LocaleCodeset::other},
-        {"", "ANSI_X3.4-1968", LocaleCodeset::other},
-        {"POSIX", "UTF-8", LocaleCodeset::utf8},            // a C library whose C locale is UTF-8
-        {"zz_ZZ.ISO-8859-1", "UTF-8", LocaleCodeset::utf8}, // the name says neither: the C library decides
+        {"zh_CN.GBK", "GBK", TextEncoding::gbk},
+        {"zh_CN", "GB2312", TextEncoding::gbk}, // glibc's zh_CN, the GBK family
+        {"en_US.UTF-8", "UTF-8", TextEncoding::utf8},
+        {"C", "ANSI_X3.4-1968", TextEncoding::other},
+        {"zz_ZZ.ISO-8859-1", "ISO-8859-1", TextEncoding::other},
+        {"", "ANSI_X3.4-1968", TextEncoding::other},
+        {"POSIX", "UTF-8", TextEncoding::utf8},            // a C library whose C locale is UTF-8
+        {"zz_ZZ.ISO-8859-1", "UTF-8", TextEncoding::utf8}, // the name says neither: the C library decides
         // A locale the C library cannot load: the name alone.
-        {"xx_XX.utf8@mod", nullptr, LocaleCodeset::utf8},
-        {"zh_CN.euccn", nullptr, LocaleCodeset::gbk},
-        {"zh_CN", nullptr, LocaleCodeset::other},
-        {"zz_ZZ.ISO-8859-1", nullptr, LocaleCodeset::other},
+        {"xx_XX.utf8@mod", nullptr, TextEncoding::utf8},
+        {"zh_CN.euccn", nullptr, TextEncoding::gbk},
+        {"zh_CN", nullptr, TextEncoding::other},
+        {"zz_ZZ.ISO-8859-1", nullptr, TextEncoding::other},
     };
     for (const auto& c : cases)
         EXPECT_EQ(localeCodeset(c.name, c.loadedCodeset), c.codeset)

@@ -27,7 +27,7 @@ add_executable(e2e_tests
   e2e/line_reads_test.cpp
   e2e/pipes_and_files_test.cpp
 )
-target_link_libraries(e2e_tests PRIVATE tavrelin_console_common tavrelin_pty)
+target_link_libraries(e2e_tests PRIVATE tavrelin_console_bytes tavrelin_pty)
 target_compile_definitions(e2e_tests PRIVATE
   TAVRELIN_SCRIPTED_BINARY="$<TARGET_FILE:tavrelin_scripted>"
   TAVRELIN_OVERFLOWING_BINARY="$<TARGET_FILE:tavrelin_scripted_overflowing>"
@@ -64,6 +64,6 @@ set_tests_properties(wine_e2e PROPERTIES SKIP_REGULAR_EXPRESSION "TAVRELIN_WINDO
 # (the test preset musl-arm64-smoke).
 add_executable(qemu_smoke_test e2e/qemu_smoke_test.cpp)
 target_include_directories(qemu_smoke_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
-target_link_libraries(qemu_smoke_test PRIVATE tavrelin_console_common tavrelin_pty GTest::gtest GTest::gtest_main)
+target_link_libraries(qemu_smoke_test PRIVATE tavrelin_console_bytes tavrelin_pty GTest::gtest GTest::gtest_main)
 add_test(NAME qemu_smoke COMMAND qemu_smoke_test)
 set_tests_properties(qemu_smoke PROPERTIES SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" TIMEOUT 120)

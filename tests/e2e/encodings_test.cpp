@@ -36,7 +36,7 @@ class Utf8Terminal : public testing::TestWithParam<TerminalKind> {};
 
 // One line of a drawn board, as the terminal shows it: the strokes in their
 // columns, no blank at its end, and on the middle line the step label in its own.
-void expectBoardLine(const std::string& line, int number, int ambiguous, TerminalEncoding encoding)
+void expectBoardLine(const std::string& line, int number, int ambiguous, TextEncoding encoding)
 {
     SCOPED_TRACE("line " + std::to_string(number));
     EXPECT_EQ(strokeColumns(line, ambiguous, encoding), frameColumns);
@@ -70,7 +70,7 @@ TEST_P(Utf8Terminal, BoardStaysAlignedAndTheGameGoesOn)
     for (int line = 1; line <= boardLines; ++line) {
         std::string row;
         std::getline(pass, row);
-        expectBoardLine(row, line, columns, TerminalEncoding::utf8);
+        expectBoardLine(row, line, columns, TextEncoding::utf8);
     }
     EXPECT_NE(game.screen().find(width == AmbiguousWidth::wide ? "⒖" : "15", asked), std::string::npos);
 
@@ -201,7 +201,7 @@ TEST_P(GbkTerminal, GetsTheStoredBytesUnlessItDrawsTheFrameNarrow)
     ASSERT_TRUE(game.waitFor(shown::inputIndent, asked));
     std::string expected = dealtPass;
     if (GetParam().narrow) {
-        TerminalText narrow(TerminalEncoding::gbk);
+        TerminalText narrow(TextEncoding::gbk);
         narrow.setWidth(AmbiguousWidth::narrow);
         std::string fitted;
         narrow.convert(expected.data(), expected.size(), fitted);
@@ -215,7 +215,7 @@ TEST_P(GbkTerminal, GetsTheStoredBytesUnlessItDrawsTheFrameNarrow)
     std::string line;
     int row = 1;
     for (; row <= boardLines && std::getline(lines, line); ++row)
-        expectBoardLine(line, row, GetParam().narrow ? 1 : 2, TerminalEncoding::gbk);
+        expectBoardLine(line, row, GetParam().narrow ? 1 : 2, TextEncoding::gbk);
     EXPECT_EQ(row, boardLines + 1);
     game.send("j");
     ASSERT_TRUE(game.waitFor(shown::winQuestion, asked));

@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t siz
         rules.extended = data.ConsumeBool();
     }
     rules.echoControl = true;
-    rules.text = static_cast<LineText>(data.ConsumeIntegralInRange<int>(0, 2));
+    rules.text = static_cast<TextEncoding>(data.ConsumeIntegralInRange<int>(0, 2));
     const bool literals = rules.extended && rules.literalNext >= 0;
 
     LineEditor editor(rules);

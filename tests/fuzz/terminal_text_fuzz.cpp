@@ -62,7 +62,7 @@ bool addsNoBlankAtLineEnds(const std::string& text, const std::string& out)
 }
 
 struct Terminal {
-    TerminalEncoding encoding;
+    TextEncoding encoding;
     AmbiguousWidth width;
 };
 
@@ -77,7 +77,7 @@ struct Converters {
         crLf.setWidth(terminal.width);
         crLf.endLinesWithCrLf(true);
     }
-    TerminalEncoding encoding;
+    TextEncoding encoding;
     TerminalText whole;
     TerminalText pieces;
     TerminalText crLf;
@@ -95,9 +95,9 @@ void lineFeedsAsCrLf(const std::string& text, std::string& out)
 }
 
 Converters converters[] = {
-    Converters({TerminalEncoding::utf8, AmbiguousWidth::narrow}),
-    Converters({TerminalEncoding::utf8, AmbiguousWidth::wide}),
-    Converters({TerminalEncoding::gbk, AmbiguousWidth::narrow}),
+    Converters({TextEncoding::utf8, AmbiguousWidth::narrow}),
+    Converters({TextEncoding::utf8, AmbiguousWidth::wide}),
+    Converters({TextEncoding::gbk, AmbiguousWidth::narrow}),
 };
 
 } // namespace
@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         c.crLf.finish(crLf);
         lineFeedsAsCrLf(once, expectedCrLf);
 
-        if (c.encoding == TerminalEncoding::utf8)
+        if (c.encoding == TextEncoding::utf8)
             check(isValidUtf8(once) && isValidUtf8(alone));
         check(once == twice && once == again && plain == alone);
         check(crLf == expectedCrLf);

@@ -16,7 +16,7 @@ struct ScreenCharacter {
 };
 
 inline std::vector<ScreenCharacter> screenCharacters(const std::string& line, int ambiguous,
-                                                     TerminalEncoding encoding = TerminalEncoding::utf8)
+                                                     TextEncoding encoding = TextEncoding::utf8)
 {
     std::vector<ScreenCharacter> characters;
     int column = 1;
@@ -25,7 +25,7 @@ inline std::vector<ScreenCharacter> screenCharacters(const std::string& line, in
         std::size_t length = 1;
         int width = 1;
         bool stroke = false;
-        if (encoding == TerminalEncoding::utf8) {
+        if (encoding == TextEncoding::utf8) {
             char32_t c = 0xFFFD;
             const std::size_t decoded = decodeUtf8(bytes + i, line.size() - i, c);
             length = decoded == 0 ? 1 : decoded;
@@ -51,7 +51,7 @@ inline std::vector<ScreenCharacter> screenCharacters(const std::string& line, in
 }
 
 inline std::vector<int> strokeColumns(const std::string& line, int ambiguous,
-                                      TerminalEncoding encoding = TerminalEncoding::utf8)
+                                      TextEncoding encoding = TextEncoding::utf8)
 {
     std::vector<int> columns;
     for (const ScreenCharacter& c : screenCharacters(line, ambiguous, encoding))
@@ -62,7 +62,7 @@ inline std::vector<int> strokeColumns(const std::string& line, int ambiguous,
 
 // The column where the character at a byte offset starts; 0 when none starts there.
 inline int columnAt(const std::string& line, std::size_t offset, int ambiguous,
-                    TerminalEncoding encoding = TerminalEncoding::utf8)
+                    TextEncoding encoding = TextEncoding::utf8)
 {
     for (const ScreenCharacter& c : screenCharacters(line, ambiguous, encoding))
         if (c.offset == offset)

@@ -9,7 +9,7 @@
 namespace {
 
 // The rules of a terminal as `stty sane` leaves it on Linux.
-LineRules sane(LineText text = LineText::bytes)
+LineRules sane(TextEncoding text = TextEncoding::other)
 {
     LineRules rules;
     rules.text = text;
@@ -55,7 +55,7 @@ Typed type(const LineRules& rules, const std::string& bytes, std::size_t shownAl
 
 struct EditCase {
     const char* name;
-    LineText text;
+    TextEncoding text;
     std::string typed;
     std::vector<std::string> outcomes;
     std::string shown;
@@ -76,64 +76,72 @@ const std::string rub = "\b \b";
 INSTANTIATE_TEST_SUITE_P(
     Lines, Edits,
     testing::Values(
-        EditCase{"enterEndsTheLine", LineText::bytes, "y\r", {"y\n"}, "y\r\n"},
-        EditCase{"aLineFeedEndsItToo", LineText::bytes, "y\n", {"y\n"}, "y\r\n"},
-        EditCase{"noBytePastTheEnd", LineText::bytes, "ab\rcd\r", {"ab\n", "cd\n"}, "ab\r\ncd\r\n"},
-        EditCase{"emptyLine", LineText::bytes, "\r", {"\n"}, "\r\n"},
-        EditCase{"eraseOneByte", LineText::bytes, "yx\x7f\r", {"y\n"}, "yx" + rub + "\r\n"},
-        EditCase{"eraseOnAnEmptyLineDoesNothing", LineText::bytes, "\x7fy\r", {"y\n"}, "y\r\n"},
+        EditCase{"enterEndsTheLine", TextEncoding::other, "y\r", {"y\n"}, "y\r\n"},
+        EditCase{"aLineFeedEndsItToo", TextEncoding::other, "y\n", {"y\n"}, "y\r\n"},
+        EditCase{"noBytePastTheEnd", TextEncoding::other, "ab\rcd\r", {"ab\n", "cd\n"}, "ab\r\ncd\r\n"},
+        EditCase{"emptyLine", TextEncoding::other, "\r", {"\n"}, "\r\n"},
+        EditCase{"eraseOneByte", TextEncoding::other, "yx\x7f\r", {"y\n"}, "yx" + rub + "\r\n"},
+        EditCase{"eraseOnAnEmptyLineDoesNothing", TextEncoding::other, "\x7fy\r", {"y\n"}, "y\r\n"},
         EditCase{"eraseAWideUtf8CharacterWhole",
-                 LineText::utf8,
+                 TextEncoding::utf8,
                  "\xe4\xb8\xad\x7fn\r",
                  {"n\n"},
                  "\xe4\xb8\xad" + rub + rub + "n\r\n"},
-        EditCase{"eraseANarrowUtf8CharacterWhole", LineText::utf8, "\xc3\xa9\x7f\r", {"\n"}, "\xc3\xa9" + rub + "\r\n"},
         EditCase{
-            "eraseAGbkCharacterWhole", LineText::gbk, "y\xc4\xe3\x7f\r", {"y\n"}, "y\xc4\xe3" + rub + rub + "\r\n"},
+            "eraseANarrowUtf8CharacterWhole", TextEncoding::utf8, "\xc3\xa9\x7f\r", {"\n"}, "\xc3\xa9" + rub + "\r\n"},
         EditCase{
-            "gbkTrailByteInTheAsciiRange", LineText::gbk, "\x81\x40\x7f\r", {"\n"}, "\x81\x40" + rub + rub + "\r\n"},
+            "eraseAGbkCharacterWhole", TextEncoding::gbk, "y\xc4\xe3\x7f\r", {"y\n"}, "y\xc4\xe3" + rub + rub + "\r\n"},
+        EditCase{"gbkTrailByteInTheAsciiRange",
+                 TextEncoding::gbk,
+                 "\x81\x40\x7f\r",
+                 {"\n"},
+                 "\x81\x40" + rub + rub + "\r\n"},
         EditCase{"gbkLeadBeforeNoTrailByteIsNoPair",
-                 LineText::gbk,
+                 TextEncoding::gbk,
                  "\x81"
                  "0\x7f\r",
                  {"\x81\n"},
                  "\x81" + std::string("0") + rub + "\r\n"},
-        EditCase{"eraseAControlShownAsTwo", LineText::bytes, "\x01\x7f\r", {"\n"}, "^A" + rub + rub + "\r\n"},
-        EditCase{"eraseATabGoesBackOnly", LineText::bytes, "ab\t\x7f\r", {"ab\n"}, "ab\t\b\b\b\b\b\b\r\n"},
-        EditCase{"killRubsTheLineOut", LineText::bytes, "yes\x15n\r", {"n\n"}, "yes" + rub + rub + rub + "n\r\n"},
+        EditCase{"eraseAControlShownAsTwo", TextEncoding::other, "\x01\x7f\r", {"\n"}, "^A" + rub + rub + "\r\n"},
+        EditCase{"eraseATabGoesBackOnly", TextEncoding::other, "ab\t\x7f\r", {"ab\n"}, "ab\t\b\b\b\b\b\b\r\n"},
+        EditCase{"killRubsTheLineOut", TextEncoding::other, "yes\x15n\r", {"n\n"}, "yes" + rub + rub + rub + "n\r\n"},
         EditCase{"wordEraseTakesTheLastWord",
-                 LineText::bytes,
+                 TextEncoding::other,
                  "no yes \x17\r",
                  {"no \n"},
                  "no yes " + rub + rub + rub + rub + "\r\n"},
         EditCase{"wordEraseOfChineseText",
-                 LineText::gbk,
+                 TextEncoding::gbk,
                  "y \xc4\xe3\xba\xc3\x17\r",
                  {"y \n"},
                  "y \xc4\xe3\xba\xc3" + rub + rub + rub + rub + "\r\n"},
-        EditCase{"literalNextKeepsAControl", LineText::bytes, "\x16\x03\r", {"\x03\n"}, "^\b^C\r\n"},
-        EditCase{"literalNextKeepsAnEscape", LineText::bytes, "\x16\x1b[D\r", {"\x1b[D\n"}, "^\b^[[D\r\n"},
-        EditCase{"literalNextKeepsAnEnter", LineText::bytes, "\x16\ry\r", {"\ry\n"}, "^\b^My\r\n"},
-        EditCase{"endOfFileAtTheStart", LineText::bytes, "\x04", {"<end>"}, ""},
-        EditCase{"endOfFileAfterText", LineText::bytes, "ye\x04s\r", {"ye<eof>", "s\n"}, "yes\r\n"},
-        EditCase{"interruptShowsAndDrops", LineText::bytes, "ye\x03", {"<sig 1>"}, "ye^C"},
-        EditCase{"quit", LineText::bytes, "\x1c", {"<sig 2>"}, "^\\"},
-        EditCase{"suspendDropsTheHalfTypedLine", LineText::bytes, "ye\x1an\r", {"<sig 3>", "n\n"}, "ye^Zn\r\n"},
-        EditCase{"controlShownAsCaret", LineText::bytes, "\x01\r", {"\x01\n"}, "^A\r\n"},
-        EditCase{"reprint", LineText::bytes, "ab\x12\r", {"ab\n"}, "ab^R\r\nab\r\n"},
-        EditCase{
-            "flowControlKeysAreKeysWithoutFlowControl", LineText::bytes, "\x13y\x11\r", {"\x13y\x11\n"}, "^Sy^Q\r\n"},
-        EditCase{"arrowLeftOutAndUnseen", LineText::bytes, "\x1b[Dy\r", {"y\n"}, "y\r\n"},
-        EditCase{"functionKeyWithParameters", LineText::bytes, "\x1b[1;5Cy\x1b[24~\r", {"y\n"}, "y\r\n"},
-        EditCase{"ss3Key", LineText::bytes, "\x1bOPy\r", {"y\n"}, "y\r\n"},
-        EditCase{"loneEscapeBeforeEnter", LineText::bytes, "y\x1b\r", {"y\n"}, "y\r\n"},
+        EditCase{"literalNextKeepsAControl", TextEncoding::other, "\x16\x03\r", {"\x03\n"}, "^\b^C\r\n"},
+        EditCase{"literalNextKeepsAnEscape", TextEncoding::other, "\x16\x1b[D\r", {"\x1b[D\n"}, "^\b^[[D\r\n"},
+        EditCase{"literalNextKeepsAnEnter", TextEncoding::other, "\x16\ry\r", {"\ry\n"}, "^\b^My\r\n"},
+        EditCase{"endOfFileAtTheStart", TextEncoding::other, "\x04", {"<end>"}, ""},
+        EditCase{"endOfFileAfterText", TextEncoding::other, "ye\x04s\r", {"ye<eof>", "s\n"}, "yes\r\n"},
+        EditCase{"interruptShowsAndDrops", TextEncoding::other, "ye\x03", {"<sig 1>"}, "ye^C"},
+        EditCase{"quit", TextEncoding::other, "\x1c", {"<sig 2>"}, "^\\"},
+        EditCase{"suspendDropsTheHalfTypedLine", TextEncoding::other, "ye\x1an\r", {"<sig 3>", "n\n"}, "ye^Zn\r\n"},
+        EditCase{"controlShownAsCaret", TextEncoding::other, "\x01\r", {"\x01\n"}, "^A\r\n"},
+        EditCase{"reprint", TextEncoding::other, "ab\x12\r", {"ab\n"}, "ab^R\r\nab\r\n"},
+        EditCase{"flowControlKeysAreKeysWithoutFlowControl",
+                 TextEncoding::other,
+                 "\x13y\x11\r",
+                 {"\x13y\x11\n"},
+                 "^Sy^Q\r\n"},
+        EditCase{"arrowLeftOutAndUnseen", TextEncoding::other, "\x1b[Dy\r", {"y\n"}, "y\r\n"},
+        EditCase{"functionKeyWithParameters", TextEncoding::other, "\x1b[1;5Cy\x1b[24~\r", {"y\n"}, "y\r\n"},
+        EditCase{"ss3Key", TextEncoding::other, "\x1bOPy\r", {"y\n"}, "y\r\n"},
+        EditCase{"loneEscapeBeforeEnter", TextEncoding::other, "y\x1b\r", {"y\n"}, "y\r\n"},
         EditCase{"altWithAChineseCharacterKeepsIt",
-                 LineText::utf8,
+                 TextEncoding::utf8,
                  "\x1b\xe4\xb8\xad\r",
                  {"\xe4\xb8\xad\n"},
                  "\xe4\xb8\xad\r\n"},
-        EditCase{"aLateWidthAnswerIsTakenNotShown", LineText::bytes, "y\x1b[12;3Re\r", {"<col 3>", "ye\n"}, "ye\r\n"},
-        EditCase{"aReportBeyondFourDigitsIsNoAnswer", LineText::bytes, "\x1b[1;12345Ry\r", {"y\n"}, "y\r\n"}),
+        EditCase{
+            "aLateWidthAnswerIsTakenNotShown", TextEncoding::other, "y\x1b[12;3Re\r", {"<col 3>", "ye\n"}, "ye\r\n"},
+        EditCase{"aReportBeyondFourDigitsIsNoAnswer", TextEncoding::other, "\x1b[1;12345Ry\r", {"y\n"}, "y\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LineEditor, FlowControlKeysAreDroppedWhereTheModeHasThem)

@@ -74,7 +74,7 @@ TEST_F(ScreenBufferTest, LineFeedsGoOutAsCrLfWhileAskedStoredOrConverted)
     buffer.endLinesWithCrLf(true);
     out << "\nab\n\ncd";
     buffer.present();
-    buffer.convertTo(TerminalEncoding::utf8);
+    buffer.convertTo(TextEncoding::utf8);
     out << "\xA9\xA6\n";
     buffer.present();
     buffer.endLinesWithCrLf(false);
@@ -110,7 +110,7 @@ TEST_F(ScreenBufferTest, MoreThanTheBufferHoldsLosesNothing)
 
 TEST_F(ScreenBufferTest, ConvertedTextKeepsACharacterSplitAcrossFlushes)
 {
-    buffer.convertTo(TerminalEncoding::utf8);
+    buffer.convertTo(TextEncoding::utf8);
     buffer.setWidth(AmbiguousWidth::wide);
     out << "a\xA9" << std::flush;
     EXPECT_EQ(writes, (std::vector<std::string>{"a"}));

@@ -143,7 +143,7 @@ TEST(TerminalText, TheGamesTextsStayReadableWhereTheSystemCannotConvertThem)
     } systems[] = {{"no converter", noConverter}, {"no vertical stroke", withoutTheStroke}};
     for (const auto& system : systems) {
         for (const AmbiguousWidth width : {AmbiguousWidth::narrow, AmbiguousWidth::wide}) {
-            TerminalText converter(TerminalEncoding::utf8, system.lookUp);
+            TerminalText converter(TextEncoding::utf8, system.lookUp);
             converter.setWidth(width);
             for (const std::string& text : storedTexts()) {
                 SCOPED_TRACE(std::string(system.name) + ": " + gbkToUtf8(text, width));
@@ -156,7 +156,7 @@ TEST(TerminalText, TheGamesTextsStayReadableWhereTheSystemCannotConvertThem)
             }
         }
     }
-    TerminalText converter(TerminalEncoding::utf8, noConverter);
+    TerminalText converter(TextEncoding::utf8, noConverter);
     std::string out;
     converter.convert("\xB0\xB0ok", 4, out); // 鞍, which no text of the game has
     EXPECT_EQ(out, "\uFFFDok");
@@ -199,7 +199,7 @@ TEST(TerminalText, NarrowGbkKeepsTheStoredBytesAndFitsOnlyTheFrameAndNumerals)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.gbk)));
-        TerminalText converter(TerminalEncoding::gbk);
+        TerminalText converter(TextEncoding::gbk);
         converter.setWidth(AmbiguousWidth::narrow);
         std::string out;
         converter.convert(c.gbk, std::string(c.gbk).size(), out);
@@ -213,7 +213,7 @@ TEST(TerminalText, NarrowGbkBoardKeepsItsColumns)
     Board board;
     std::ostringstream gbk;
     board.draw(gbk);
-    TerminalText converter(TerminalEncoding::gbk);
+    TerminalText converter(TextEncoding::gbk);
     converter.setWidth(AmbiguousWidth::narrow);
     std::string narrow;
     converter.convert(gbk.str().data(), gbk.str().size(), narrow);
@@ -290,14 +290,14 @@ void BlankFiller::checkEveryTerminal(bool crLf)
 {
     const LineEndCase& c = GetParam();
     const struct {
-        TerminalEncoding encoding;
+        TextEncoding encoding;
         AmbiguousWidth width;
         const std::string& expected;
     } terminals[] = {
-        {TerminalEncoding::utf8, AmbiguousWidth::narrow, c.narrowUtf8},
-        {TerminalEncoding::gbk, AmbiguousWidth::narrow, c.narrowGbk},
-        {TerminalEncoding::utf8, AmbiguousWidth::wide, c.wideUtf8},
-        {TerminalEncoding::gbk, AmbiguousWidth::wide, c.gbk},
+        {TextEncoding::utf8, AmbiguousWidth::narrow, c.narrowUtf8},
+        {TextEncoding::gbk, AmbiguousWidth::narrow, c.narrowGbk},
+        {TextEncoding::utf8, AmbiguousWidth::wide, c.wideUtf8},
+        {TextEncoding::gbk, AmbiguousWidth::wide, c.gbk},
     };
     for (const auto& terminal : terminals) {
         TerminalText converter(terminal.encoding);
@@ -306,7 +306,7 @@ void BlankFiller::checkEveryTerminal(bool crLf)
         const auto outputs = convertedEveryWay(converter, c.gbk);
         for (std::size_t way = 0; way < outputs.size(); ++way)
             EXPECT_EQ(outputs[way], crLf ? withCrLf(terminal.expected) : terminal.expected)
-                << (terminal.encoding == TerminalEncoding::utf8 ? "UTF-8" : "GBK")
+                << (terminal.encoding == TextEncoding::utf8 ? "UTF-8" : "GBK")
                 << (terminal.width == AmbiguousWidth::narrow ? " narrow" : " wide")
                 << (way + 1 < outputs.size() ? ", cut after byte " + std::to_string(way) : ", byte by byte");
     }
@@ -371,7 +371,7 @@ TEST(TerminalText, ResetAndFinishStartANewTextAndKeepTheWidth)
 // in a blank, and every line keeps a GBK console's columns.
 struct NarrowBoardCase {
     const char* name;
-    TerminalEncoding encoding;
+    TextEncoding encoding;
     const char* lineEnd;
 };
 
@@ -430,10 +430,10 @@ TEST_P(NarrowBoard, NoLineEndsInABlankAndTheColumnsStay)
 }
 
 INSTANTIATE_TEST_SUITE_P(Terminals, NarrowBoard,
-                         testing::Values(NarrowBoardCase{"utf8", TerminalEncoding::utf8, "\n"},
-                                         NarrowBoardCase{"gbk", TerminalEncoding::gbk, "\n"},
-                                         NarrowBoardCase{"utf8CrLf", TerminalEncoding::utf8, "\r\n"},
-                                         NarrowBoardCase{"gbkCrLf", TerminalEncoding::gbk, "\r\n"}),
+                         testing::Values(NarrowBoardCase{"utf8", TextEncoding::utf8, "\n"},
+                                         NarrowBoardCase{"gbk", TextEncoding::gbk, "\n"},
+                                         NarrowBoardCase{"utf8CrLf", TextEncoding::utf8, "\r\n"},
+                                         NarrowBoardCase{"gbkCrLf", TextEncoding::gbk, "\r\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A new width, or CR LF switched, converts the same text anew.
