@@ -49,20 +49,26 @@ PassPieces makeStoredPieces()
     using P = PassPieces;
     P pieces;
     const std::string_view indent = screen::gridIndent;
-    fill(pieces.lines[P::top], {indent, topLine, "\n"});
-    fill(pieces.lines[P::separator], {indent, separatorLine, "\n"});
-    fill(pieces.lines[P::separatorAndStepLabel], {indent, separatorLine, stepLabel});
-    fill(pieces.lines[P::bottom], {indent, bottomLine, "\n"});
-    fill(pieces.lines[P::rowStart], {indent});
-    fill(pieces.lines[P::lineEnd], {"\n"});
-    fill(pieces.lines[P::tail], {"\n", screen::keyHelp, "\n", screen::inputIndent});
-    pieces.tailWidest = static_cast<std::uint8_t>(std::strlen(screen::keyHelp));
-    pieces.tailOpen = static_cast<std::uint8_t>(std::strlen(screen::inputIndent));
+    fill(pieces.top, {indent, topLine, "\n"});
+    fill(pieces.separator, {indent, separatorLine, "\n"});
+    fill(pieces.separatorAndStepLabel, {indent, separatorLine, stepLabel});
+    fill(pieces.bottom, {indent, bottomLine, "\n"});
+    fill(pieces.rowStart, {indent});
+    fill(pieces.lineEnd, {"\n"});
+    fill(pieces.tail, {"\n", screen::keyHelp, "\n", screen::inputIndent});
+    int cellColumns = 0;
     for (int k = 0; k < P::labelCount; ++k) {
         fill(pieces.cells[k], {stroke, tileLabels[k]});
         pieces.placeLabel(tileLabels[k], k);
+        cellColumns = std::max<int>(cellColumns, pieces.cells[k].columns);
     }
     fill(pieces.cells[P::rowEnd], {stroke, "\n"});
+    const int rowColumns = pieces.rowStart.columns + 4 * cellColumns + pieces.cells[P::rowEnd].columns;
+    pieces.boardWidest = static_cast<std::uint8_t>(
+        std::max({rowColumns, int{pieces.top.columns}, int{pieces.separator.columns}, int{pieces.bottom.columns}}));
+    pieces.stepColumns = pieces.separatorAndStepLabel.columns;
+    pieces.tailWidest = static_cast<std::uint8_t>(std::strlen(screen::keyHelp));
+    pieces.tailOpen = static_cast<std::uint8_t>(std::strlen(screen::inputIndent));
     return pieces;
 }
 
@@ -91,7 +97,7 @@ public:
     explicit StreamSink(std::ostream& out) : out_(out) {}
     char* start() { return bytes_; }
     // Room for a piece copied whole is always left.
-    char* end() { return bytes_ + sizeof bytes_ - PassPieces::Line::room; }
+    char* end() { return bytes_ + sizeof bytes_ - PassPieces::largestRoom; }
     char* lineEnded(char* at)
     {
         const auto size = static_cast<std::streamsize>(at - bytes_);
@@ -117,10 +123,10 @@ private:
 };
 
 // Composes lines from the pieces, each copied whole in one move of its
-// room's size (the next piece goes over what is past its bytes), and counts
-// what they take. With the stored pieces a label that the table lacks goes
-// in as its own bytes; with pieces in the screen's form it stops the
-// composing, and the caller composes from the stored pieces instead.
+// room's size (the next piece goes over what is past its bytes). With the
+// stored pieces a label that the table lacks goes in as its own bytes; with
+// pieces in the screen's form it stops the composing, and the caller
+// composes from the stored pieces instead.
 template <typename Sink>
 class Composer {
 public:
@@ -128,12 +134,20 @@ public:
         : pieces_(pieces), sink_(sink), stored_(stored), at_(sink.start())
     {}
 
-    void line(PassPieces::LineName name)
+    const PassPieces& pieces() const { return pieces_; }
+
+    template <typename Piece>
+    void line(const Piece& piece)
     {
-        put(pieces_.lines[name]);
-        endLine();
+        put(piece);
+        at_ = sink_.lineEnded(at_);
     }
-    void rowStart() { put(pieces_.lines[PassPieces::rowStart]); }
+    template <typename Piece>
+    void put(const Piece& piece)
+    {
+        std::memcpy(at_, piece.bytes, Piece::room);
+        at_ += piece.size;
+    }
     bool cell(std::string_view label)
     {
         const int cell = pieces_.cellOf(label);
@@ -143,99 +157,49 @@ public:
         }
         if (!stored_)
             return false;
-        put(pieces_.cells[PassPieces::rowEnd], 2); // the stroke alone
+        put(pieces_.cells[PassPieces::rowEnd]);
+        at_ -= pieces_.cells[PassPieces::rowEnd].size - (sizeof stroke - 1); // the stroke alone
         const char* end = sink_.end();
         const std::size_t taken = at_ < end ? std::min(label.size(), static_cast<std::size_t>(end - at_)) : 0;
         std::memcpy(at_, label.data(), taken);
         at_ += taken;
-        open_ += static_cast<int>(taken);
         return true;
     }
-    void rowEnd()
+    // The counter's digits; how many.
+    int number(std::int32_t steps)
     {
-        put(pieces_.cells[PassPieces::rowEnd]);
-        endLine();
-    }
-    void stepLine(std::int32_t steps)
-    {
-        put(pieces_.lines[PassPieces::separatorAndStepLabel]);
         char* const digits = at_;
         at_ = std::to_chars(at_, at_ + 11, steps).ptr;
-        open_ += static_cast<int>(at_ - digits);
-        line(PassPieces::lineEnd);
+        return static_cast<int>(at_ - digits);
     }
-    void tail()
-    {
-        put(pieces_.lines[PassPieces::tail]);
-        endLine();
-        size_.widest = std::max<int>(size_.widest, pieces_.tailWidest);
-        ++size_.lineEnds;
-        open_ = pieces_.tailOpen;
-    }
-    void done()
-    {
-        size_.open = open_;
-        sink_.done(at_, size_);
-    }
+    void done(const ComposedSize& size) { sink_.done(at_, size); }
 
 private:
-    template <typename Piece>
-    void put(const Piece& piece)
-    {
-        std::memcpy(at_, piece.bytes, Piece::room);
-        at_ += piece.size;
-        open_ += piece.columns;
-    }
-    // The first bytes of a piece, which hold a whole character.
-    template <typename Piece>
-    void put(const Piece& piece, std::size_t size)
-    {
-        std::memcpy(at_, piece.bytes, Piece::room);
-        at_ += size;
-        open_ += static_cast<int>(size);
-    }
-    void endLine()
-    {
-        if (size_.lineEnds == 0)
-            size_.lead = open_;
-        else
-            size_.widest = std::max(size_.widest, open_);
-        ++size_.lineEnds;
-        open_ = 0;
-        at_ = sink_.lineEnded(at_);
-    }
-
     const PassPieces& pieces_;
     Sink& sink_;
     bool stored_;
     char* at_;
-    int open_ = 0;
-    ComposedSize size_;
 };
 
 // The most a board takes in any form, with room for one more piece past it.
-constexpr std::size_t boardRoom = 9 * PassPieces::Line::room + 17 * PassPieces::Cell::room + 16;
+constexpr std::size_t boardRoom = 10 * PassPieces::largestRoom + 17 * 8 + 16;
 
 template <typename Compose>
 void compose(std::ostream& out, std::size_t room, Compose composeWith)
 {
     const PassPieces& stored = storedPassPieces();
     if (PassCanvas* canvas = PassCanvas::of(out.rdbuf())) {
-        const PassPieces* shown = canvas->piecesFor(stored);
-        char* const at = shown != nullptr ? canvas->roomForPieces(room) : nullptr;
-        if (at != nullptr) {
-            CanvasSink sink(*canvas, at);
-            Composer<CanvasSink> composer(*shown, sink, false);
-            if (composeWith(composer)) {
-                composer.done();
+        const PassCanvas::Room into = canvas->roomFor(stored, room);
+        if (into.pieces != nullptr && into.at != nullptr) {
+            CanvasSink sink(*canvas, into.at);
+            Composer<CanvasSink> composer(*into.pieces, sink, false);
+            if (composeWith(composer))
                 return;
-            }
         }
     }
     StreamSink sink(out);
     Composer<StreamSink> composer(stored, sink, true);
     (void)composeWith(composer);
-    composer.done();
 }
 
 } // namespace
@@ -244,13 +208,31 @@ bool PassPieces::placeLabel(std::string_view label, int cell)
 {
     if (label.size() != 2 || cellOf(label) >= 0)
         return false;
-    const unsigned key = keyOf(label);
-    unsigned slot = key % labelSlots;
-    while (slots[slot].cell >= 0)
-        slot = (slot + 1) % labelSlots;
-    slots[slot].key = static_cast<std::uint16_t>(key);
-    slots[slot].cell = static_cast<std::int8_t>(cell);
-    return true;
+    Slot& slot = bySecondByte[static_cast<unsigned char>(label[1])];
+    if (slot.cell < 0 && !slot.shared) {
+        slot.first = static_cast<unsigned char>(label[0]);
+        slot.cell = static_cast<std::int8_t>(cell);
+        return true;
+    }
+    for (SharedLabel& other : shared) {
+        if (other.cell < 0) {
+            slot.shared = true;
+            other.bytes[0] = label[0];
+            other.bytes[1] = label[1];
+            other.cell = static_cast<std::int8_t>(cell);
+            return true;
+        }
+    }
+    return false;
+}
+
+int PassPieces::sharedCellOf(std::string_view label) const
+{
+    for (const SharedLabel& other : shared) {
+        if (other.cell >= 0 && other.bytes[0] == label[0] && other.bytes[1] == label[1])
+            return other.cell;
+    }
+    return -1;
 }
 
 const PassPieces& storedPassPieces()
@@ -264,30 +246,38 @@ void Board::draw() const { draw(std::cout); }
 void Board::draw(std::ostream& out) const
 {
     compose(out, boardRoom, [this](auto& line) {
-        line.line(PassPieces::top);
+        const PassPieces& pieces = line.pieces();
+        line.line(pieces.top);
+        int digits = 0;
         for (int row = 1; row <= 4; ++row) {
-            line.rowStart();
+            line.put(pieces.rowStart);
             for (int column = 1; column <= 4; ++column) {
                 if (!line.cell(cells[row][column]->labelBytes()))
                     return false;
             }
-            line.rowEnd();
+            line.line(pieces.cells[PassPieces::rowEnd]);
             if (row == 4)
                 break;
-            if (row == 2)
-                line.stepLine(steps);
-            else
-                line.line(PassPieces::separator);
+            if (row == 2) {
+                line.put(pieces.separatorAndStepLabel);
+                digits = line.number(steps);
+                line.line(pieces.lineEnd);
+            } else {
+                line.line(pieces.separator);
+            }
         }
-        line.line(PassPieces::bottom);
+        line.line(pieces.bottom);
+        line.done({pieces.top.columns, 9, std::max<int>(pieces.boardWidest, pieces.stepColumns + digits), 0});
         return true;
     });
 }
 
 void writePassTail(std::ostream& out)
 {
-    compose(out, 2 * PassPieces::Line::room, [](auto& line) {
-        line.tail();
+    compose(out, 2 * PassPieces::largestRoom, [](auto& line) {
+        const PassPieces& pieces = line.pieces();
+        line.put(pieces.tail);
+        line.done({0, 2, pieces.tailWidest, pieces.tailOpen});
         return true;
     });
 }

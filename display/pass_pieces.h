@@ -16,7 +16,7 @@
 struct PassPieces {
     // A piece in a room of fixed size, so that it is copied in one move of a
     // known size; `size` bytes of it count. `columns` is what its stored text
-    // takes on the screen, one column a stored byte, its line ends aside.
+    // takes on the screen, one column a stored byte, up to its first line end.
     template <std::size_t roomSize>
     struct Piece {
         static constexpr std::size_t room = roomSize;
@@ -24,56 +24,77 @@ struct PassPieces {
         std::uint8_t size = 0;
         std::uint8_t columns = 0;
     };
-    using Line = Piece<128>;
-    using Cell = Piece<8>;
+    // The most that any piece takes in any form.
+    static constexpr std::size_t largestRoom = 128;
 
     // The frame's lines with their line end, the one under row 2 with the
     // step label after it instead, the indent that opens a row, a line end
     // alone, and the tail under the board: an empty line, the key help, and
     // the input indent where the cursor waits for a key.
-    enum LineName : unsigned { top, separator, separatorAndStepLabel, bottom, rowStart, lineEnd, tail, lineCount };
-    Line lines[lineCount];
+    Piece<96> top, separator, separatorAndStepLabel, bottom;
+    Piece<32> rowStart;
+    Piece<8> lineEnd;
+    Piece<largestRoom> tail;
     // Before each tile's label the stroke to its left, one cell a label; then
     // a row's last stroke with its line end.
     static constexpr int labelCount = 16;
     static constexpr int rowEnd = labelCount;
-    Cell cells[labelCount + 1];
-    // The tail's lines after its first: its widest, in columns, and the
-    // columns of the line it leaves open.
+    Piece<8> cells[labelCount + 1];
+
+    // What the board and the tail take, in stored columns: the widest of the
+    // board's lines but the counter's, which takes `stepColumns` and its
+    // digits; the tail's lines after its first, the widest and the one it
+    // leaves open.
+    std::uint8_t boardWidest = 0;
+    std::uint8_t stepColumns = 0;
     std::uint8_t tailWidest = 0;
     std::uint8_t tailOpen = 0;
 
-    // The cell of a tile's label, found from its bytes; -1 for a label that
-    // is none of the table's.
+    // Each piece of this table beside the same piece of `other`.
+    template <typename Visit>
+    void eachPiece(PassPieces& other, Visit visit) const
+    {
+        visit(top, other.top);
+        visit(separator, other.separator);
+        visit(separatorAndStepLabel, other.separatorAndStepLabel);
+        visit(bottom, other.bottom);
+        visit(rowStart, other.rowStart);
+        visit(lineEnd, other.lineEnd);
+        visit(tail, other.tail);
+        for (int k = 0; k <= rowEnd; ++k)
+            visit(cells[k], other.cells[k]);
+    }
+
+    // The cell of a tile's label, found from its bytes: by its second byte,
+    // where its first byte matches, else among the labels that share a
+    // second byte with another; -1 for a label that is none of the table's.
     int cellOf(std::string_view label) const
     {
         if (label.size() != 2)
             return -1;
-        const unsigned key = keyOf(label);
-        for (unsigned slot = key % labelSlots;; slot = (slot + 1) % labelSlots) {
-            const Slot& s = slots[slot];
-            if (s.cell < 0 || s.key == key)
-                return s.cell;
-        }
+        const Slot& slot = bySecondByte[static_cast<unsigned char>(label[1])];
+        if (slot.first == static_cast<unsigned char>(label[0]) && slot.cell >= 0)
+            return slot.cell;
+        return slot.shared ? sharedCellOf(label) : -1;
     }
-    // Gives a label of two bytes its cell; false for any other label.
+    // Gives a label of two bytes its cell; false for any other label, or one
+    // placed already.
     bool placeLabel(std::string_view label, int cell);
 
 private:
-    // The labels by their two bytes, each in the first free slot from the
-    // one its second byte names: never full, as there are twice as many
-    // slots. The game's labels differ in their second bytes, which put
-    // each in a slot of its own.
-    static constexpr unsigned labelSlots = 2 * labelCount;
-    static unsigned keyOf(std::string_view label)
-    {
-        return static_cast<unsigned char>(label[0]) * 0x100u + static_cast<unsigned char>(label[1]);
-    }
+    int sharedCellOf(std::string_view label) const;
+
     struct Slot {
-        std::uint16_t key = 0;
+        std::uint8_t first = 0;
+        std::int8_t cell = -1;
+        bool shared = false; // another label has this second byte too
+    };
+    Slot bySecondByte[256];
+    struct SharedLabel {
+        char bytes[2] = {};
         std::int8_t cell = -1;
     };
-    Slot slots[labelSlots];
+    SharedLabel shared[labelCount];
 };
 
 // The pieces as the game stores them, made on the first call.
@@ -98,6 +119,13 @@ struct ComposedSize {
 // the thread that draws.
 class PassCanvas {
 public:
+    // Where a pass's pieces go: the pieces in the screen's form, and the
+    // place for their bytes.
+    struct Room {
+        const PassPieces* pieces;
+        char* at;
+    };
+
     // The canvas that `buffer` is; nullptr where it is none.
     static PassCanvas* of(const std::streambuf* buffer)
     {
@@ -108,13 +136,13 @@ public:
         return nullptr;
     }
 
-    // The pieces in the screen's form, rendered from `stored` where they are
-    // not already; nullptr where the form is not known, and the pieces go in
-    // as stored, through the buffer like any other text.
-    virtual const PassPieces* piecesFor(const PassPieces& stored) = 0;
-    // Where `size` bytes go in after everything written so far, with room
-    // for one whole piece more past them; nullptr where there is none.
-    virtual char* roomForPieces(std::size_t size) = 0;
+    // The pieces in the screen's form, rendered from `stored` where they
+    // are not already, and where `size` bytes of them go in after
+    // everything written so far, with room for one piece more past them (a
+    // piece is copied whole). No pieces where the form is not known, and
+    // they go in as stored, through the buffer like any other text; no
+    // place where there is none.
+    virtual Room roomFor(const PassPieces& stored, std::size_t size) = 0;
     // The bytes from that place up to `end` are written, and take `size`.
     virtual void piecesWritten(char* end, const ComposedSize& size) = 0;
 

@@ -25,10 +25,8 @@ bool renderPieces(const PassPieces& stored, ScreenWriter& writer, PassPieces& in
 {
     into = stored;
     bool rendered = true;
-    for (unsigned k = 0; k < PassPieces::lineCount; ++k)
-        rendered = rendered && render(stored.lines[k], writer, into.lines[k]);
-    for (int k = 0; k <= PassPieces::rowEnd; ++k)
-        rendered = rendered && render(stored.cells[k], writer, into.cells[k]);
+    stored.eachPiece(into,
+                     [&](const auto& piece, auto& shown) { rendered = rendered && render(piece, writer, shown); });
     return rendered;
 }
 
@@ -88,11 +86,9 @@ std::streamsize ScreenBuffer::xsputn(const char* data, std::streamsize size)
 
 int ScreenBuffer::sync() { return holding_ ? 0 : writeOut(); }
 
-void ScreenBuffer::turnStored()
+void ScreenBuffer::turnWaitingText()
 {
     const auto size = static_cast<std::size_t>(pptr() - pbase());
-    if (size == 0)
-        return;
     setp(stored_, stored_ + sizeof stored_);
     if (screenRoom - used_ < ScreenWriter::room(size))
         (void)writeScreen(); // a screen that takes no more loses it, as it would anyway
@@ -117,23 +113,20 @@ void ScreenBuffer::measureStored(const char* data, std::size_t size)
     }
 }
 
-const PassPieces* ScreenBuffer::piecesFor(const PassPieces& stored)
+PassCanvas::Room ScreenBuffer::roomFor(const PassPieces& stored, std::size_t size)
 {
     if (piecesFrom_ != &stored || piecesForm_ != writer_.form()) {
         piecesKnown_ = renderPieces(stored, writer_, pieces_);
         piecesFrom_ = &stored;
         piecesForm_ = writer_.form();
     }
-    return piecesKnown_ ? &pieces_ : nullptr;
-}
-
-char* ScreenBuffer::roomForPieces(std::size_t size)
-{
+    if (!piecesKnown_)
+        return {nullptr, nullptr};
     turnStored();
-    const std::size_t needed = size + PassPieces::Line::room;
+    const std::size_t needed = size + PassPieces::largestRoom;
     if (screenRoom - used_ < needed)
         (void)writeScreen();
-    return screenRoom - used_ < needed ? nullptr : screen_ + used_;
+    return {&pieces_, screenRoom - used_ < needed ? nullptr : screen_ + used_};
 }
 
 void ScreenBuffer::piecesWritten(char* end, const ComposedSize& size)

@@ -73,8 +73,7 @@ public:
     void finish();
 
     // The pass's pieces in the screen's form, rendered once for each form.
-    const PassPieces* piecesFor(const PassPieces& stored) override;
-    char* roomForPieces(std::size_t size) override;
+    Room roomFor(const PassPieces& stored, std::size_t size) override;
     void piecesWritten(char* end, const ComposedSize& size) override;
 
 protected:
@@ -84,7 +83,12 @@ protected:
 
 private:
     // The stored text written since the last turn, into the screen's form.
-    void turnStored();
+    void turnStored()
+    {
+        if (pptr() != pbase())
+            turnWaitingText();
+    }
+    void turnWaitingText();
     // Everything pending goes out, the stored text turned first.
     int writeOut();
     int writeScreen();
