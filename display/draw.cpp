@@ -251,10 +251,11 @@ void Board::draw(std::ostream& out) const
         int digits = 0;
         for (int row = 1; row <= 4; ++row) {
             line.put(pieces.rowStart);
-            for (int column = 1; column <= 4; ++column) {
-                if (!line.cell(cells[row][column]->labelBytes()))
-                    return false;
-            }
+            // The row's four cells written out, which saves the loop's count.
+            const auto& tiles = cells[row];
+            if (!line.cell(tiles[1]->labelBytes()) || !line.cell(tiles[2]->labelBytes()) ||
+                !line.cell(tiles[3]->labelBytes()) || !line.cell(tiles[4]->labelBytes()))
+                return false;
             line.line(pieces.cells[PassPieces::rowEnd]);
             if (row == 4)
                 break;

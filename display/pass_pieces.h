@@ -72,8 +72,10 @@ struct PassPieces {
     {
         if (label.size() != 2)
             return -1;
+        // An empty slot holds first byte 0 and cell -1: a label that would
+        // match it is none of the table's either.
         const Slot& slot = bySecondByte[static_cast<unsigned char>(label[1])];
-        if (slot.first == static_cast<unsigned char>(label[0]) && slot.cell >= 0)
+        if (slot.first == static_cast<unsigned char>(label[0]))
             return slot.cell;
         return slot.shared ? sharedCellOf(label) : -1;
     }

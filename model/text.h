@@ -12,10 +12,15 @@ using Text = std::string;
 // --instructions`, locale C: 4,868 with ==, 4,425 with this).
 inline bool sameBytes(const Text& a, const Text& b)
 {
-    if (a.size() != b.size())
+    const std::size_t size = a.size();
+    if (size != b.size())
         return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i] != b[i])
+    const char* const x = a.data();
+    const char* const y = b.data();
+    if (size == 2) // every label: both bytes at once, no loop
+        return x[0] == y[0] && x[1] == y[1];
+    for (std::size_t i = 0; i < size; ++i) {
+        if (x[i] != y[i])
             return false;
     }
     return true;
