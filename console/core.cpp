@@ -118,23 +118,21 @@ void ConsoleCore::prepareLineRead()
 
 namespace {
 
-ConsoleCore& theCore()
-{
-    static ConsoleCore core;
-    return core;
-}
+// The run's core. At namespace scope, as standard output's buffer is needed
+// on every call of a pass: no guard of a first use to pass each time.
+ConsoleCore core;
 
 } // namespace
 
 namespace console {
 
-void open(const SmallWindowNotice& tooSmall) { theCore().open(tooSmall); }
-void close() { theCore().close(); }
-void startGame() { theCore().startGame(); }
-void clearScreen() { theCore().clearScreen(); }
-void showPass(const char* question) { theCore().showPass(question); }
-int readKey() { return theCore().readKey(); }
-void endOpenLine() { theCore().endOpenLine(); }
-void prepareLineRead() { theCore().prepareLineRead(); }
+void open(const SmallWindowNotice& tooSmall) { core.open(tooSmall); }
+void close() { core.close(); }
+void startGame() { core.startGame(); }
+void clearScreen() { core.clearScreen(); }
+void showPass(const char* question) { core.showPass(question); }
+int readKey() { return core.readKey(); }
+void endOpenLine() { core.endOpenLine(); }
+void prepareLineRead() { core.prepareLineRead(); }
 
 } // namespace console

@@ -33,7 +33,8 @@ inline constexpr unsigned long numLock = 0x20, scrollLock = 0x40, capsLock = 0x8
 // bytes) and returns how many; 0 when the code page lacks it.
 using CharacterEncoder = std::size_t (*)(char32_t character, unsigned char* out);
 
-// The codes, as on a terminal (console/input/key_decoder.h):
+// What one key event gives: a press (key_press.h); no codes, the event is
+// skipped. The codes, as on a terminal (console/input/key_decoder.h):
 // - a key that types a character: the character's bytes in the code page
 //   (`encode`), `?` where it has none; control keys the same way: Enter 13,
 //   Esc 27, Backspace 8, Tab 9, Ctrl+C 3;

@@ -17,10 +17,25 @@ struct KeyPress {
 // platform; a press repeated gives its codes that many times.
 class PendingCodes {
 public:
-    void take(const KeyPress& press);
+    void take(const KeyPress& press)
+    {
+        press_ = press;
+        at_ = 0;
+        pressesLeft_ = press.count == 0 ? 0 : press.presses;
+    }
     bool empty() const { return pressesLeft_ == 0; }
     // The next code; -1 when there is none.
-    int next();
+    int next()
+    {
+        if (pressesLeft_ == 0)
+            return -1;
+        const int code = press_.codes[at_++];
+        if (at_ == press_.count) {
+            at_ = 0;
+            --pressesLeft_;
+        }
+        return code;
+    }
     // Presses not begun yet (the rest of one begun is not a press of its own).
     unsigned wholePressesLeft() const { return at_ == 0 ? pressesLeft_ : pressesLeft_ - 1; }
     void clear() { pressesLeft_ = 0, at_ = 0; }

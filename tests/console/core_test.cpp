@@ -13,7 +13,7 @@
 namespace {
 
 using backend::KeyRead;
-using fakeBackend::log;
+using fakeBackend::calls;
 using fakeBackend::writes;
 
 const SmallWindowNotice notice{"small", "need ", "have "};
@@ -53,7 +53,7 @@ protected:
     {
         fakeBackend::found = found;
         core.open(notice);
-        log.clear();
+        calls.clear();
     }
 
     ConsoleCore core;
@@ -102,9 +102,9 @@ TEST_F(Core, AClearThePlatformMakesComesAfterWhatWasWrittenBeforeIt)
     std::cout << "off the board";
     core.clearScreen();
     std::cout << "pass";
-    EXPECT_EQ(log, (std::vector<std::string>{"write:off the board", "clear"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"write:off the board", "clear"}));
     (void)core.readKey();
-    EXPECT_EQ(log, (std::vector<std::string>{"write:off the board", "clear", "write:pass", "key read"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"write:off the board", "clear", "write:pass", "key read"}));
 }
 
 TEST_F(Core, OffAScreenEachFlushGoesOutAndNoClearIsWritten)
@@ -229,7 +229,7 @@ TEST_F(Core, APressGivesItsCodesOneAReadAndOnlyTheFirstWaits)
     for (int i = 0; i < 4; ++i)
         codes.push_back(core.readKey());
     EXPECT_EQ(codes, (std::vector<int>{224, 72, 'x', 'x'}));
-    EXPECT_EQ(std::count(log.begin(), log.end(), "key read"), 2);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "key read"), 2);
     EXPECT_EQ(core.readKey(), -1) << "the keyboard is gone";
 }
 
@@ -239,7 +239,7 @@ TEST_F(Core, PressesReadAndNotPlayedGoToTheLineAndAreNotKeysAfterIt)
     fakeBackend::reads = {{press({'y'}, 3), {}}};
     EXPECT_EQ(core.readKey(), 'y');
     core.prepareLineRead();
-    EXPECT_EQ(log.back(), "line read:2");
+    EXPECT_EQ(calls.back(), "line read:2");
     EXPECT_EQ(core.readKey(), -1) << "read from the backend again";
 }
 
@@ -293,9 +293,9 @@ TEST_P(WidthQuestion, IsAskedOnceAfterTheFirstClearHasGoneOut)
     core.clearScreen();
     const std::vector<std::string> asked{"write:<C>", "ask width"};
     if (GetParam().asked)
-        EXPECT_EQ(log, asked);
+        EXPECT_EQ(calls, asked);
     else
-        EXPECT_EQ(std::count(log.begin(), log.end(), "ask width"), 0);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "ask width"), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, WidthQuestion,

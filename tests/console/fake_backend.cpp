@@ -8,12 +8,12 @@ WindowSize window;
 std::deque<Read> reads;
 bool redrawAllowed = true;
 bool endForgotten = false;
-std::vector<std::string> log;
+std::vector<std::string> calls;
 
 std::vector<std::string> writes()
 {
     std::vector<std::string> out;
-    for (const std::string& entry : log)
+    for (const std::string& entry : calls)
         if (entry.rfind("write:", 0) == 0)
             out.push_back(entry.substr(6));
     return out;
@@ -26,7 +26,7 @@ void reset()
     reads.clear();
     redrawAllowed = true;
     endForgotten = false;
-    log.clear();
+    calls.clear();
 }
 
 } // namespace fakeBackend
@@ -37,28 +37,28 @@ using namespace fakeBackend;
 
 Found open(ScreenBuffer&)
 {
-    log.push_back("open");
+    calls.push_back("open");
     return found;
 }
 
-void close() { log.push_back("close"); }
+void close() { calls.push_back("close"); }
 
 bool writeStored(const char* data, std::size_t size)
 {
-    log.push_back("write:" + std::string(data, size));
+    calls.push_back("write:" + std::string(data, size));
     return true;
 }
 
 bool writeConverted(const char* data, std::size_t size) { return writeStored(data, size); }
 
-void clear() { log.push_back("clear"); }
-void askWidth() { log.push_back("ask width"); }
+void clear() { calls.push_back("clear"); }
+void askWidth() { calls.push_back("ask width"); }
 WindowSize windowSize() { return fakeBackend::window; }
 bool mayRedraw() { return redrawAllowed; }
 
 KeyRead readKey()
 {
-    log.push_back("key read");
+    calls.push_back("key read");
     if (reads.empty())
         return {};
     const Read next = reads.front();
@@ -70,10 +70,10 @@ KeyRead readKey()
 
 bool startGame()
 {
-    log.push_back("game");
+    calls.push_back("game");
     return endForgotten;
 }
 
-void prepareLineRead(unsigned pressesAhead) { log.push_back("line read:" + std::to_string(pressesAhead)); }
+void prepareLineRead(unsigned pressesAhead) { calls.push_back("line read:" + std::to_string(pressesAhead)); }
 
 } // namespace backend

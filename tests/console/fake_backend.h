@@ -29,7 +29,7 @@ extern bool endForgotten;
 // What the core asked of the backend, in order: "open", "close",
 // "write:<bytes>" (either writer), "clear", "ask width", "key read",
 // "game", "line read:<presses ahead>".
-extern std::vector<std::string> log;
+extern std::vector<std::string> calls;
 
 // The "write:" entries alone, their bytes.
 std::vector<std::string> writes();
