@@ -20,7 +20,7 @@ struct PassPieces {
     template <std::size_t roomSize>
     struct Piece {
         static constexpr std::size_t room = roomSize;
-        char bytes[room];
+        char bytes[room] = {};
         std::uint8_t size = 0;
         std::uint8_t columns = 0;
     };
