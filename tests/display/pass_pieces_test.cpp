@@ -57,6 +57,11 @@ protected:
                 buffer->setWidth(GetParam().width);
             }
         }
+        // The drawing finds the buffer, which has the pieces in its form:
+        // what is compared below is the composed pass, not the stored one
+        // that the drawing falls back to.
+        ASSERT_EQ(PassCanvas::of(&composed), &composed);
+        ASSERT_NE(composed.roomFor(storedPassPieces(), 0).pieces, nullptr);
     }
 
     // Both buffers, the same call.
