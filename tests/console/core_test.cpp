@@ -40,6 +40,14 @@ KeyRead press(std::initializer_list<unsigned char> codes, unsigned presses = 1)
 
 fakeBackend::Read windowBecomes(WindowSize window) { return {{KeyRead::windowChanged, {}}, window}; }
 
+// The clear and the small-window notice, as a pass too big for the window shows.
+std::string noticeOf(WindowSize needed, WindowSize have)
+{
+    std::string out(smallWindowNoticeRoom(notice), '\0');
+    out.resize(static_cast<std::size_t>(writeSmallWindowNotice(notice, needed, have, out.data()) - out.data()));
+    return clearBytes + out;
+}
+
 class Core : public testing::Test {
 protected:
     void SetUp() override { fakeBackend::reset(); }
@@ -155,13 +163,6 @@ protected:
         std::cout << pass;
     }
 
-    std::string noticeFor(WindowSize needed)
-    {
-        std::string out(smallWindowNoticeRoom(notice), '\0');
-        out.resize(static_cast<std::size_t>(writeSmallWindowNotice(notice, needed, {10, 3}, out.data()) - out.data()));
-        return clearBytes + out;
-    }
-
     const std::string pass = "0123456789\n0123456789\nindent";
 };
 
@@ -171,7 +172,7 @@ TEST_F(PassUnderAQuestion, IsFittedWithTheQuestionAndItsAnswer)
     core.showPass("question?");
     const WindowSize needed = sizeWithQuestionUnder({10, 3}, "question?");
     ASSERT_FALSE(fitsIn(needed, {10, 3}));
-    EXPECT_EQ(writes(), std::vector<std::string>{noticeFor(needed)});
+    EXPECT_EQ(writes(), std::vector<std::string>{noticeOf(needed, {10, 3})});
 }
 
 TEST_F(PassUnderAQuestion, ShowsAsItIsWhereNoQuestionFollows)
@@ -182,12 +183,14 @@ TEST_F(PassUnderAQuestion, ShowsAsItIsWhereNoQuestionFollows)
     EXPECT_EQ(writes(), std::vector<std::string>{clearBytes + pass});
 }
 
+// What a redraw puts back: the pass, the notice in its place, or nothing.
+enum class Redrawn { pass, notice, nothing };
+
 struct RedrawCase {
     const char* name;
-    bool allowed;
+    bool allowed; // the run is in the foreground
     WindowSize window;
-    bool expectNotice;
-    bool expectRedraw;
+    Redrawn redrawn;
 };
 
 class WindowChangeAtAKeyRead : public Core, public testing::WithParamInterface<RedrawCase> {};
@@ -199,26 +202,24 @@ TEST_P(WindowChangeAtAKeyRead, PutsThePassBackFittedThenReadsOn)
     open(found);
     core.startGame();
     core.clearScreen();
-    std::cout << "0123456789\nindent";
+    const std::string pass = "0123456789\nindent"; // 10 columns, 2 rows
+    std::cout << pass;
     fakeBackend::redrawAllowed = GetParam().allowed;
     fakeBackend::reads.push_back(windowBecomes(GetParam().window));
     fakeBackend::reads.push_back({press({'k'}), {}});
     EXPECT_EQ(core.readKey(), 'k');
-    std::vector<std::string> expected{"<C>0123456789\nindent"};
-    if (GetParam().expectRedraw)
-        expected.push_back(GetParam().expectNotice ? "" : "<C>0123456789\nindent");
-    std::vector<std::string> got = writes();
-    if (GetParam().expectNotice && got.size() == 2) {
-        EXPECT_EQ(got[1].rfind("<C>small\n", 0), 0u) << got[1];
-        got[1].clear();
-    }
-    EXPECT_EQ(got, expected);
+    std::vector<std::string> expected{clearBytes + pass};
+    if (GetParam().redrawn == Redrawn::pass)
+        expected.push_back(clearBytes + pass);
+    if (GetParam().redrawn == Redrawn::notice)
+        expected.push_back(noticeOf({10, 2}, GetParam().window));
+    EXPECT_EQ(writes(), expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Windows, WindowChangeAtAKeyRead,
-                         testing::Values(RedrawCase{"Larger", true, {80, 24}, false, true},
-                                         RedrawCase{"TooSmall", true, {5, 2}, true, true},
-                                         RedrawCase{"InTheBackground", false, {80, 24}, false, false}),
+                         testing::Values(RedrawCase{"Larger", true, {80, 24}, Redrawn::pass},
+                                         RedrawCase{"TooSmall", true, {5, 2}, Redrawn::notice},
+                                         RedrawCase{"InTheBackground", false, {80, 24}, Redrawn::nothing}),
                          [](const testing::TestParamInfo<RedrawCase>& info) { return info.param.name; });
 
 TEST_F(Core, APressGivesItsCodesOneAReadAndOnlyTheFirstWaits)
