@@ -42,16 +42,18 @@ void ConsoleCore::startGame()
 void ConsoleCore::clearScreen()
 {
     ScreenBuffer& buffer = screen_.buffer();
-    if (found_.screen && found_.clearSize > 0)
-        std::cout.write(found_.clearBytes, static_cast<std::streamsize>(found_.clearSize));
-    std::cout.flush();
     if (found_.screen && found_.clearSize == 0) {
         // A clear the platform makes itself comes between what was written
         // before (an off-board message) and the pass: that goes out first.
         present();
         backend::clear();
     }
-    buffer.beginPass();
+    // Clear bytes go straight into the buffer of the pass they open: they
+    // are the same in every form of the screen.
+    if (found_.screen)
+        buffer.beginPass(found_.clearBytes, found_.clearSize);
+    else
+        buffer.beginPass();
     if (widthDue_) {
         // The first clear measures, before the first board: the measuring
         // character lands on a blank screen, so the clear goes out first.

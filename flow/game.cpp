@@ -5,6 +5,7 @@
 #include <iostream>
 
 #include "console/console.h"
+#include "display/pass_pieces.h"
 #include "display/screen_texts.h"
 #include "model/board.h"
 
@@ -25,12 +26,14 @@ void readOneByte()
     std::exit(1);
 }
 
-// One pass: the board as it stands and the key help, the cursor after the indent.
+// One pass: the board as it stands and the key help, the cursor after the
+// indent. The lines under the board go in as one piece of the pass, in the
+// screen's form where standard output's buffer knows it, as the board does.
 void writePass()
 {
     console::clearScreen();
     gameBoard.draw();
-    std::cout << std::endl << screen::keyHelp << std::endl << screen::inputIndent;
+    writePassTail(std::cout);
 }
 
 } // namespace

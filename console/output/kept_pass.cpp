@@ -1,15 +1,15 @@
-// The kept pass: copied once when it is presented, measured once, fitted to the window on each showing.
+// The kept pass: where it lies, measured as it was composed, fitted to the window on each showing.
 #include "kept_pass.h"
 
 #include <cstring>
 
-void KeptPass::keep(const char* pass, std::size_t size, const char* question)
+void KeptPass::keep(const char* pass, std::size_t size, WindowSize measured, const char* question)
 {
-    if (!fitting_ || size > capacity)
+    if (!fitting_)
         return forget();
-    std::memcpy(text_, pass, size);
+    text_ = pass;
     size_ = size;
-    needed_ = sizeOfText(text_, size_);
+    needed_ = measured;
     if (question != nullptr)
         needed_ = sizeWithQuestionUnder(needed_, question);
     fits_ = fitsIn(needed_, window_);

@@ -1,4 +1,4 @@
-// The last pass as it was written, kept to be shown again, fitted to the window as it is then.
+// The last pass as the screen got it, kept where it lies to be shown again, fitted to the window as it is then.
 #pragma once
 
 #include <cstddef>
@@ -6,15 +6,12 @@
 #include "window_fit.h"
 
 // Passes: the text from a clear to the wait for a key. From fitTo() on, each
-// pass presented is kept here as written, so that a resize can put it back
+// pass presented is kept as the screen got it, where it lies (its owner
+// leaves it there until the next is kept or it is forgotten), so that a resize can put it back
 // whole, and where the window is too small for it the notice shows in its
 // place. Pure: bytes in, bytes out, no screen.
 class KeptPass {
 public:
-    // The longest pass that can be kept: as much as one write of the screen
-    // takes (ScreenWriter::most, screen_buffer.h checks it).
-    static constexpr std::size_t capacity = 8192;
-
     // From now on passes are kept and fitted; until then keep() keeps nothing.
     void fitTo(const SmallWindowNotice& notice)
     {
@@ -29,10 +26,9 @@ public:
         fits_ = fitsIn(needed_, window_);
     }
 
-    // Keeps a pass of at most `capacity` bytes, measured once; where the
-    // game asks `question` under it, the window must hold that and its answer
-    // too (sizeWithQuestionUnder).
-    void keep(const char* pass, std::size_t size, const char* question = nullptr);
+    // Keeps a pass in the screen's form, which takes `measured` on the screen; where the game asks `question` under
+    // it, the window must hold that and its answer too (sizeWithQuestionUnder).
+    void keep(const char* pass, std::size_t size, WindowSize measured, const char* question = nullptr);
     // No pass is kept: nothing goes out again until the next is kept.
     void forget() { size_ = 0; }
     bool keepsOne() const { return size_ > 0; }
@@ -53,6 +49,6 @@ private:
     WindowSize window_;
     WindowSize needed_;
     bool fits_ = true; // whether a pass of the size needed fits the window: asked once a pass
-    char text_[capacity];
+    const char* text_ = nullptr;
     std::size_t size_ = 0;
 };

@@ -1,11 +1,49 @@
-// The screen buffer: one fixed buffer, written out when the stream is flushed.
+// The screen buffer: stored text turned into the screen's form beside the pieces that come in it, written out when the
+// stream is flushed.
 #include "screen_buffer.h"
 
+#include <algorithm>
 #include <cstring>
 
-ScreenBuffer::ScreenBuffer(Writer writeStored, Writer writeConverted) : writer_(writeStored, writeConverted)
+namespace {
+
+// Each piece of `stored` in the screen's form, through `writer`; false where
+// one cannot be had on its own, or takes more than its room.
+template <typename Piece>
+bool render(const Piece& stored, ScreenWriter& writer, Piece& into)
 {
-    setp(buffer_, buffer_ + sizeof buffer_);
+    char bytes[ScreenWriter::room(Piece::room)];
+    const char* end = writer.turnPiece(stored.bytes, stored.size, bytes);
+    if (end == nullptr || static_cast<std::size_t>(end - bytes) > Piece::room)
+        return false;
+    into.size = static_cast<std::uint8_t>(end - bytes);
+    std::memcpy(into.bytes, bytes, into.size);
+    return true;
+}
+
+bool renderPieces(const PassPieces& stored, ScreenWriter& writer, PassPieces& into)
+{
+    into = stored;
+    bool rendered = true;
+    stored.eachPiece(into,
+                     [&](const auto& piece, auto& shown) { rendered = rendered && render(piece, writer, shown); });
+    return rendered;
+}
+
+} // namespace
+
+ScreenBuffer::ScreenBuffer(Writer writeStored, Writer writeConverted)
+    : PassCanvas(this), screens_{std::make_unique<char[]>(screenRoom), std::make_unique<char[]>(screenRoom)},
+      screen_(screens_[0].get()), writer_(writeStored, writeConverted)
+{
+    setp(stored_, stored_ + sizeof stored_);
+}
+
+void ScreenBuffer::convertTo(TextEncoding encoding)
+{
+    // What is pending goes out in the form it was written for.
+    (void)writeOut();
+    writer_.convertTo(encoding);
 }
 
 void ScreenBuffer::finish()
@@ -17,7 +55,11 @@ void ScreenBuffer::finish()
 
 bool ScreenBuffer::lineOpen() const
 {
-    const char last = pptr() > pbase() ? pptr()[-1] : lastWritten_;
+    char last = lastWritten_;
+    if (pptr() > pbase())
+        last = pptr()[-1];
+    else if (used_ > 0)
+        last = screen_[used_ - 1];
     return last != '\n';
 }
 
@@ -49,8 +91,7 @@ int ScreenBuffer::column() const { return columnAfter(column_, pbase(), static_c
 
 ScreenBuffer::int_type ScreenBuffer::overflow(int_type ch)
 {
-    if (writeOut() != 0)
-        return traits_type::eof();
+    turnStored();
     if (!traits_type::eq_int_type(ch, traits_type::eof())) {
         *pptr() = traits_type::to_char_type(ch);
         pbump(1);
@@ -63,7 +104,7 @@ ScreenBuffer::int_type ScreenBuffer::overflow(int_type ch)
 std::streamsize ScreenBuffer::xsputn(const char* data, std::streamsize size)
 {
     if (size > epptr() - pptr())
-        return std::streambuf::xsputn(data, size); // through overflow(), which writes out a full buffer
+        return std::streambuf::xsputn(data, size); // through overflow(), which turns a full buffer
     std::memcpy(pptr(), data, static_cast<std::size_t>(size));
     pbump(static_cast<int>(size));
     return size;
@@ -71,14 +112,90 @@ std::streamsize ScreenBuffer::xsputn(const char* data, std::streamsize size)
 
 int ScreenBuffer::sync() { return holding_ ? 0 : writeOut(); }
 
-void ScreenBuffer::beginPass()
+void ScreenBuffer::turnWaitingText()
 {
-    if (kept_.fitting())
-        passStart_ = pptr() - pbase();
+    const auto size = static_cast<std::size_t>(pptr() - pbase());
+    setp(stored_, stored_ + sizeof stored_);
+    if (screenRoom - used_ < ScreenWriter::room(size))
+        (void)writeScreen(); // a screen that takes no more loses it, as it would anyway
+    if (passStart_ >= 0)
+        measureStored(stored_, size);
+    column_ = columnAfter(column_, stored_, size);
+    used_ = static_cast<std::size_t>(writer_.turn(stored_, size, screen_ + used_) - screen_);
+}
+
+void ScreenBuffer::measureStored(const char* data, std::size_t size)
+{
+    const char* end = data + size;
+    for (;;) {
+        const auto* lineFeed = static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
+        const char* lineEnd = lineFeed == nullptr ? end : lineFeed;
+        passOpen_ += static_cast<int>(lineEnd - data);
+        if (lineFeed == nullptr)
+            return;
+        passWidest_ = std::max(passWidest_, passOpen_);
+        passOpen_ = 0;
+        ++passRows_;
+        data = lineFeed + 1;
+    }
+}
+
+PassCanvas::Room ScreenBuffer::roomFor(const PassPieces& stored, std::size_t size)
+{
+    if (piecesFrom_ != &stored || piecesForm_ != writer_.form()) {
+        piecesKnown_ = renderPieces(stored, writer_, pieces_);
+        piecesFrom_ = &stored;
+        piecesForm_ = writer_.form();
+    }
+    if (!piecesKnown_)
+        return {nullptr, nullptr};
+    turnStored();
+    const std::size_t needed = size + PassPieces::largestRoom;
+    if (screenRoom - used_ < needed)
+        (void)writeScreen();
+    return {&pieces_, screenRoom - used_ < needed ? nullptr : screen_ + used_};
+}
+
+void ScreenBuffer::piecesWritten(char* end, const ComposedSize& size)
+{
+    used_ = static_cast<std::size_t>(end - screen_);
+    column_ = size.lineEnds > 0 ? size.open : column_ + size.lead;
+    if (passStart_ >= 0) {
+        passOpen_ += size.lead;
+        if (size.lineEnds > 0) {
+            passWidest_ = std::max({passWidest_, passOpen_, size.widest});
+            passRows_ += size.lineEnds;
+            passOpen_ = size.open;
+        }
+    }
+    if (!holding_)
+        (void)writeOut();
+}
+
+void ScreenBuffer::beginPass(const char* clear, std::size_t clearSize)
+{
+    turnStored();
+    if (screenRoom - used_ < clearSize)
+        (void)writeScreen();
+    if (clearSize > 0 && clearSize <= screenRoom) {
+        std::memcpy(screen_ + used_, clear, clearSize);
+        used_ += clearSize;
+        column_ = columnAfter(column_, clear, clearSize);
+    }
+    if (!holding_)
+        (void)writeScreen();
+    if (!kept_.fitting())
+        return;
+    passStart_ = static_cast<std::ptrdiff_t>(used_);
+    passColumn_ = column_;
+    passRows_ = 1;
+    passWidest_ = 0;
+    passOpen_ = 0;
 }
 
 bool ScreenBuffer::presentPass(const char* question)
 {
+    turnStored();
     if (passStart_ == cutPass) {
         // Not kept whole, and the one before shows a board that is no more.
         kept_.forget();
@@ -86,45 +203,80 @@ bool ScreenBuffer::presentPass(const char* question)
     }
     if (passStart_ == noPass)
         return present();
-    char* pass = pbase() + passStart_;
+    const char* pass = screen_ + passStart_;
+    const auto before = static_cast<std::size_t>(passStart_);
     passStart_ = noPass;
-    kept_.keep(pass, static_cast<std::size_t>(pptr() - pass), question);
-    // The pass's place in the buffer takes the notice instead where it does not fit.
-    if (char* end = kept_.noticeInstead(pass, static_cast<std::size_t>(epptr() - pass))) {
-        setp(buffer_, buffer_ + sizeof buffer_);
-        pbump(static_cast<int>(end - buffer_));
+    const WindowSize measured{std::max(passWidest_, passOpen_), passRows_};
+    kept_.keep(pass, used_ - before, measured, question);
+    keptIn_ = screen_;
+    char* const other = screens_[screen_ == screens_[0].get() ? 1 : 0].get();
+    // Where the pass does not fit, the other buffer gets what came before
+    // it and the notice in its place, and the pass stays kept as it is.
+    if (char* end = kept_.noticeInstead(stored_, sizeof stored_)) {
+        column_ = columnAfter(passColumn_, stored_, static_cast<std::size_t>(end - stored_));
+        std::memcpy(other, screen_, before);
+        char* const noticeEnd = writer_.turn(stored_, static_cast<std::size_t>(end - stored_), other + before);
+        used_ = 0;
+        takeTurns();
+        used_ = static_cast<std::size_t>(noticeEnd - other);
+        return writeScreen() == 0;
     }
-    return present();
+    const bool written = writeScreen() == 0;
+    takeTurns();
+    return written;
+}
+
+void ScreenBuffer::takeTurns()
+{
+    screen_ = screens_[screen_ == screens_[0].get() ? 1 : 0].get();
+    used_ = 0;
 }
 
 bool ScreenBuffer::presentPassAgain(const char* clear, std::size_t clearSize)
 {
-    if (!kept_.keepsOne() || clearSize + kept_.size() > sizeof buffer_)
+    if (!kept_.keepsOne() || clearSize + kept_.size() > screenRoom)
         return true;
     if (!present())
         return false;
-    // Everything before went out: the clear and the pass fill the buffer from its start.
-    std::memcpy(buffer_, clear, clearSize);
-    char* end = kept_.noticeInstead(buffer_ + clearSize, sizeof buffer_ - clearSize);
-    if (end == nullptr) {
-        std::memcpy(buffer_ + clearSize, kept_.text(), kept_.size());
-        end = buffer_ + clearSize + kept_.size();
+    // The pass as it lies, where the clear still stands before it.
+    const char* const pass = kept_.text();
+    const bool fits = kept_.noticeInstead(stored_, sizeof stored_) == nullptr;
+    if (fits && static_cast<std::size_t>(pass - keptIn_) >= clearSize &&
+        (clearSize == 0 || std::memcmp(pass - clearSize, clear, clearSize) == 0)) {
+        lastWritten_ = pass[kept_.size() - 1];
+        return writer_.write(pass - clearSize, clearSize + kept_.size());
     }
-    pbump(static_cast<int>(end - buffer_));
-    return present();
+    // Else the clear and what shows fill this buffer from its start.
+    char* at = screen_;
+    if (clearSize > 0)
+        std::memcpy(at, clear, clearSize);
+    at += clearSize;
+    if (char* end = kept_.noticeInstead(stored_, sizeof stored_)) {
+        at = writer_.turn(stored_, static_cast<std::size_t>(end - stored_), at);
+    } else {
+        std::memcpy(at, pass, kept_.size());
+        at += kept_.size();
+    }
+    used_ = static_cast<std::size_t>(at - screen_);
+    return writeScreen() == 0;
 }
 
 int ScreenBuffer::writeOut()
 {
-    const auto size = static_cast<std::size_t>(pptr() - pbase());
-    setp(buffer_, buffer_ + sizeof buffer_);
+    turnStored();
+    return writeScreen();
+}
+
+int ScreenBuffer::writeScreen()
+{
+    const std::size_t size = used_;
+    used_ = 0;
     // A pass begun at the end of what goes out now goes on from the buffer's
     // start; one cut in two by a full buffer cannot be kept whole.
     if (passStart_ >= 0)
         passStart_ = static_cast<std::size_t>(passStart_) == size ? 0 : cutPass;
     if (size == 0)
         return 0;
-    lastWritten_ = buffer_[size - 1];
-    column_ = columnAfter(column_, buffer_, size);
-    return writer_.write(buffer_, size) ? 0 : -1;
+    lastWritten_ = screen_[size - 1];
+    return writer_.write(screen_, size) ? 0 : -1;
 }

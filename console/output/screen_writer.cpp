@@ -1,4 +1,4 @@
-// The screen writer: the conversion and the CR LF copy into buffers made once, then one write.
+// The screen writer: stored text turned into the screen's form, and written in one call.
 #include "screen_writer.h"
 
 #include <cstring>
@@ -8,37 +8,35 @@ void ScreenWriter::convertTo(TextEncoding encoding)
 {
     converter_ = std::make_unique<TerminalText>(encoding);
     converter_->endLinesWithCrLf(endLinesWithCrLf_);
-    if (!converted_)
-        converted_ = std::make_unique<char[]>(TerminalText::room(most)); // once: none while playing
+    ++form_;
+}
+
+void ScreenWriter::setWidth(AmbiguousWidth width)
+{
+    if (!converter_ || converter_->width() == width)
+        return;
+    converter_->setWidth(width);
+    ++form_;
 }
 
 void ScreenWriter::endLinesWithCrLf(bool on)
 {
-    if (on && !crLf_)
-        crLf_ = std::make_unique<char[]>(2 * TerminalText::room(most)); // once: none while playing
+    if (on == endLinesWithCrLf_)
+        return;
     endLinesWithCrLf_ = on;
     if (converter_)
         converter_->endLinesWithCrLf(on); // the converter ends them as it goes: no second copy
+    ++form_;
 }
 
-bool ScreenWriter::write(const char* data, std::size_t size)
+char* ScreenWriter::turn(const char* data, std::size_t size, char* at)
 {
-    if (size == 0)
-        return true;
-    if (!converter_)
-        return writeStoredText(data, size);
-    const char* end = converter_->convert(data, size, converted_.get());
-    const auto convertedSize = static_cast<std::size_t>(end - converted_.get());
-    if (convertedSize == 0)
-        return true; // nothing to show yet (a lead byte, or a CR after a blank filler): it waits
-    return writeConverted_(converted_.get(), convertedSize);
-}
-
-bool ScreenWriter::writeStoredText(const char* data, std::size_t size)
-{
-    if (!endLinesWithCrLf_)
-        return writeStored_(data, size);
-    char* at = crLf_.get();
+    if (converter_)
+        return converter_->convert(data, size, at);
+    if (!endLinesWithCrLf_) {
+        std::memcpy(at, data, size);
+        return at + size;
+    }
     const char* end = data + size;
     while (data < end) {
         const auto* lineFeed = static_cast<const char*>(std::memchr(data, '\n', static_cast<std::size_t>(end - data)));
@@ -52,7 +50,21 @@ bool ScreenWriter::writeStoredText(const char* data, std::size_t size)
             ++data;
         }
     }
-    return writeStored_(crLf_.get(), static_cast<std::size_t>(at - crLf_.get()));
+    return at;
+}
+
+char* ScreenWriter::turnPiece(const char* data, std::size_t size, char* at)
+{
+    if (converter_)
+        return converter_->convertAlone(data, size, at);
+    return turn(data, size, at);
+}
+
+bool ScreenWriter::write(const char* data, std::size_t size) const
+{
+    if (size == 0)
+        return true;
+    return (converter_ ? writeConverted_ : writeStored_)(data, size);
 }
 
 void ScreenWriter::finish()

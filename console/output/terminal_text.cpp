@@ -44,28 +44,9 @@ bool hasArmToTheRight(char32_t c)
 
 } // namespace
 
-// One line as it came, and what it became: a line that began and ended with
-// nothing waiting (no lead byte held, no blank filler held back), so that
-// the same bytes become the same again, whatever comes before or after them.
-// Lines up to `room` bytes are kept.
-struct TerminalText::KeptLine {
-    static constexpr std::size_t room = 128;
-    std::size_t size = 0; // 0: none kept
-    std::size_t convertedSize = 0;
-    bool endsInLineFeed = false; // else the piece ended it
-    char bytes[room];
-    char converted[TerminalText::room(room)];
-};
-
-namespace {
-// A pass is twelve lines: the clear with the board's top, eight more of the
-// board, an empty one, the key help and the input indent.
-constexpr std::size_t keptLines = 16;
-} // namespace
-
 TerminalText::TerminalText(TextEncoding encoding, GbkLookup lookUp)
-    : known_(std::make_unique<char32_t[]>(pairCount)), shown_(std::make_unique<Shown[]>(shownCount)),
-      lines_(std::make_unique<KeptLine[]>(keptLines)), lookUp_(lookUp), encoding_(encoding)
+    : known_(std::make_unique<char32_t[]>(pairCount)), shown_(std::make_unique<Shown[]>(shownCount)), lookUp_(lookUp),
+      encoding_(encoding)
 {}
 
 TerminalText::~TerminalText() = default;
@@ -77,26 +58,6 @@ void TerminalText::setWidth(AmbiguousWidth width)
     width_ = width;
     for (std::size_t k = 0; k < shownCount; ++k)
         shown_[k] = Shown{}; // fitted anew for the new width as they come
-    forgetLines();
-}
-
-void TerminalText::endLinesWithCrLf(bool on)
-{
-    if (on != crLf_)
-        forgetLines();
-    crLf_ = on;
-}
-
-void TerminalText::keepLines(bool on)
-{
-    keepLines_ = on;
-    forgetLines();
-}
-
-void TerminalText::forgetLines()
-{
-    for (std::size_t k = 0; k < keptLines; ++k)
-        lines_[k].size = 0;
 }
 
 char32_t TerminalText::codePointOf(unsigned char lead, unsigned char trail)
@@ -264,54 +225,23 @@ char* TerminalText::convert(const char* data, std::size_t size, char* at)
     } else if (waiting_ != Waiting::nothing) {
         at = settleWaiting(bytes, end, at);
     }
-    // The piece a line at a time, each line feed ending one: what follows a
-    // line feed never changes what the text before it becomes.
-    const unsigned char* next = bytes + i;
-    for (std::size_t place = 0; next < end; ++place) {
-        const bool keepable = keepLines_ && place < keptLines && heldLead_ < 0 && waiting_ == Waiting::nothing;
-        if (keepable) {
-            // The line kept in this place, where the piece holds its bytes
-            // again: as a kept line is a whole line, the piece's line ends
-            // where it does.
-            const KeptLine& kept = lines_[place];
-            const auto left = static_cast<std::size_t>(end - next);
-            if (kept.size != 0 && kept.size <= left && (kept.endsInLineFeed || kept.size == left) &&
-                std::memcmp(kept.bytes, next, kept.size) == 0) {
-                std::memcpy(at, kept.converted, kept.convertedSize);
-                at += kept.convertedSize;
-                next += kept.size;
-                continue;
-            }
-        }
-        const auto* lineFeed =
-            static_cast<const unsigned char*>(std::memchr(next, '\n', static_cast<std::size_t>(end - next)));
-        const unsigned char* const lineEnd = lineFeed == nullptr ? end : lineFeed + 1;
-        char* const from = at;
-        at = convertBytes(next, lineEnd, at);
-        if (keepable)
-            keepLine(lines_[place], next, lineEnd, from, at);
-        next = lineEnd;
-    }
+    at = convertBytes(bytes + i, end, at);
     if (waiting_ == Waiting::blankAndCr)
         --at; // the piece's last byte, a CR after a blank filler: it waits with the blank
     return at;
 }
 
-// What a line that began with nothing waiting became, kept where it ended
-// with nothing waiting too: then the same bytes become the same again.
-void TerminalText::keepLine(KeptLine& kept, const unsigned char* next, const unsigned char* end, const char* from,
-                            const char* at) const
+char* TerminalText::convertAlone(const char* data, std::size_t size, char* out)
 {
-    const auto size = static_cast<std::size_t>(end - next);
-    if (size > KeptLine::room || heldLead_ >= 0 || waiting_ != Waiting::nothing) {
-        kept.size = 0;
-        return;
-    }
-    kept.size = size;
-    kept.endsInLineFeed = end[-1] == '\n';
-    kept.convertedSize = static_cast<std::size_t>(at - from);
-    std::memcpy(kept.bytes, next, size);
-    std::memcpy(kept.converted, from, kept.convertedSize);
+    const int heldLead = heldLead_;
+    const Waiting waiting = waiting_;
+    reset();
+    char* end = convert(data, size, out);
+    if (heldLead_ >= 0 || waiting_ != Waiting::nothing)
+        end = nullptr;
+    heldLead_ = heldLead;
+    waiting_ = waiting;
+    return end;
 }
 
 // The bytes from `next` up to `end`, one by one.

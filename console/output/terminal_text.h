@@ -45,18 +45,11 @@ public:
     TerminalText(const TerminalText&) = delete;
     TerminalText& operator=(const TerminalText&) = delete;
 
-    // A new width forgets the lines kept (below): they are converted anew.
     void setWidth(AmbiguousWidth width);
+    AmbiguousWidth width() const { return width_; }
     // While on, every line feed goes out as CR LF, for a terminal whose own
-    // output processing is told to leave line feeds alone. A change forgets
-    // the lines kept.
-    void endLinesWithCrLf(bool on);
-    // While on (as it is from the start), the converter keeps what each of
-    // the first lines of a piece became, by its place in the piece, and
-    // copies that where the same place holds the same bytes again: a pass
-    // is the same lines but for the tiles that moved and the step counter.
-    // Off, every line is converted; either way the text comes out the same.
-    void keepLines(bool on);
+    // output processing is told to leave line feeds alone.
+    void endLinesWithCrLf(bool on) { crLf_ = on; }
 
     // Appends what the terminal gets for a piece of GBK text to `out`. A lead
     // byte at the end of the piece waits for the next one.
@@ -68,12 +61,18 @@ public:
     // before (or a blank and a CR), and the fixed-size copy of the last
     // character.
     static constexpr std::size_t room(std::size_t size) { return 3 * size + 3 + 8; }
+    // What a piece becomes on its own, as it does wherever the text before
+    // it ended a character and no filler waits: into `out`, which has
+    // room(size) bytes; where it ends. nullptr where the piece itself ends
+    // with a lead byte or a filler that waits for what follows. What waits
+    // from the text converted before still waits.
+    char* convertAlone(const char* data, std::size_t size, char* out);
     // The end of the text: a lead byte still waiting goes out alone; a blank
     // still waiting is left out, as at a line end (and a CR after it goes out).
     void finish(std::string& out);
     // Starts a new text, as a converter just made would: what the last one
-    // left waiting is dropped. The width stays, and so do the lines kept and
-    // what each character was worked out to be, which no text changes.
+    // left waiting is dropped. The width stays, and so does what each
+    // character was worked out to be, which no text changes.
     void reset();
 
 private:
@@ -117,11 +116,7 @@ private:
         char* at;
     };
     Progress writeBytesAt(const unsigned char* next, const unsigned char* end, char* at);
-    struct KeptLine;
-    void keepLine(KeptLine& kept, const unsigned char* next, const unsigned char* end, const char* from,
-                  const char* at) const;
     char* convertBytes(const unsigned char* next, const unsigned char* end, char* at);
-    void forgetLines();
     char* blankUnlessLineEnds(const unsigned char* next, const unsigned char* end, char* at);
     char* settleWaiting(const unsigned char* next, const unsigned char* end, char* at);
     char* writeStray(unsigned char byte, char* at) const;
@@ -131,9 +126,6 @@ private:
     // for it at the current width.
     std::unique_ptr<char32_t[]> known_;
     std::unique_ptr<Shown[]> shown_;
-    // What the first lines of the last pieces became, one by place.
-    std::unique_ptr<KeptLine[]> lines_;
-    bool keepLines_ = true;
     GbkLookup lookUp_;
     TextEncoding encoding_;
     AmbiguousWidth width_ = AmbiguousWidth::narrow;

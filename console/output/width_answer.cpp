@@ -9,9 +9,9 @@ AmbiguousWidth frameWidth(int columnsMoved)
 void takeWidthAnswer(ScreenBuffer& screen, TextEncoding text, AmbiguousWidth width)
 {
     if (text == TextEncoding::utf8) {
-        screen.converter()->setWidth(width);
+        screen.setWidth(width);
     } else if (width == AmbiguousWidth::narrow) {
         screen.convertTo(TextEncoding::gbk);
-        screen.converter()->setWidth(AmbiguousWidth::narrow);
+        screen.setWidth(AmbiguousWidth::narrow);
     }
 }

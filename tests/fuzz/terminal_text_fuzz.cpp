@@ -1,7 +1,7 @@
 // Fuzzes the converter of the game's text for a terminal: any bytes, cut in two anywhere.
 // Properties, for UTF-8 at either terminal width and for GBK on a narrow one:
-// the UTF-8 output is valid, cutting changes nothing, the lines a converter
-// keeps change nothing, text after bad bytes survives, no line ends in a
+// the UTF-8 output is valid, cutting changes nothing, a text converted alone
+// comes out as it does from a text's start, text after bad bytes survives, no line ends in a
 // blank that the text did not end it with (a frame character's filler), at a
 // line feed or at the end of the text, and ending lines with CR LF changes
 // each line feed and nothing else.
@@ -66,26 +66,21 @@ struct Terminal {
     AmbiguousWidth width;
 };
 
-// Four converters per terminal, made once: each holds some 350 KB of tables,
-// and reset() puts it back to a new text's start for every input. The lines
-// they keep stay from one input to the next, but for the one that keeps none.
+// Three converters per terminal, made once: each holds some 350 KB of tables,
+// and reset() puts it back to a new text's start for every input.
 struct Converters {
     explicit Converters(Terminal terminal)
-        : encoding(terminal.encoding), whole(terminal.encoding), pieces(terminal.encoding), crLf(terminal.encoding),
-          plain(terminal.encoding)
+        : encoding(terminal.encoding), whole(terminal.encoding), pieces(terminal.encoding), crLf(terminal.encoding)
     {
         whole.setWidth(terminal.width);
         pieces.setWidth(terminal.width);
         crLf.setWidth(terminal.width);
         crLf.endLinesWithCrLf(true);
-        plain.setWidth(terminal.width);
-        plain.keepLines(false);
     }
     TextEncoding encoding;
     TerminalText whole;
     TerminalText pieces;
     TerminalText crLf;
-    TerminalText plain;
 };
 
 // What the converter gives with CR LF on: each line feed as CR LF.
@@ -136,15 +131,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         c.whole.convert(input.data(), input.size(), alone);
         c.whole.finish(alone);
 
-        // Again, from the lines kept; and by a converter that keeps none.
+        // Again, alone, while the input's first bytes wait in the
+        // converter, which still has them after.
+        const std::size_t split = at < input.size() ? at : input.size();
         c.whole.reset();
-        again.clear();
-        c.whole.convert(text.data(), text.size(), again);
-        c.whole.finish(again);
-        c.plain.reset();
         plain.clear();
-        c.plain.convert(text.data(), text.size(), plain);
-        c.plain.finish(plain);
+        c.whole.convert(input.data(), split, plain);
+        again.resize(TerminalText::room(text.size()));
+        char* const end = c.whole.convertAlone(text.data(), text.size(), again.data());
+        check(end != nullptr); // the text ends with a line of ASCII
+        again.resize(static_cast<std::size_t>(end - again.data()));
+        c.whole.convert(input.data() + split, input.size() - split, plain);
+        c.whole.finish(plain);
 
         // Cut where the other was, with CR LF.
         c.crLf.reset();
@@ -156,7 +154,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
         if (c.encoding == TextEncoding::utf8)
             check(isValidUtf8(once) && isValidUtf8(alone));
-        check(once == twice && once == again && once == plain);
+        check(once == twice && once == again && plain == alone);
         check(crLf == expectedCrLf);
         check(once.size() >= 6 && once.compare(once.size() - 6, 6, "\n#end#") == 0);
         check(addsNoBlankAtLineEnds(text, once));

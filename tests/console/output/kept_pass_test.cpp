@@ -15,7 +15,7 @@ class KeptPassTest : public testing::Test {
 protected:
     void SetUp() override { kept.fitTo({"small", "need ", "have "}); }
 
-    void keep(const std::string& pass) { kept.keep(pass.data(), pass.size()); }
+    void keep(const std::string& pass) { kept.keep(pass.data(), pass.size(), sizeOfText(pass.data(), pass.size())); }
 
     // What shows for the kept pass with `room` bytes: the notice, or the pass as kept.
     std::string shown(std::size_t room = sizeof out) const
@@ -32,17 +32,16 @@ protected:
 TEST(KeptPass, KeepsNothingUntilPassesAreFitted)
 {
     KeptPass kept;
-    kept.keep("board", 5);
+    kept.keep("board", 5, {5, 1});
     EXPECT_FALSE(kept.fitting());
     EXPECT_FALSE(kept.keepsOne());
 }
 
-TEST_F(KeptPassTest, KeepsACopyOfThePassUntilForgotten)
+TEST_F(KeptPassTest, KeepsThePassWhereItLiesUntilForgotten)
 {
-    std::string written = pass;
-    keep(written);
-    written.assign(written.size(), '?'); // the buffer it came from is written over
+    keep(pass);
     EXPECT_TRUE(kept.keepsOne());
+    EXPECT_EQ(kept.text(), pass.data()) << "no copy";
     EXPECT_EQ(shown(), pass);
     kept.forget();
     EXPECT_FALSE(kept.keepsOne());
@@ -72,9 +71,10 @@ TEST_F(KeptPassTest, TheNextPassIsMeasuredAfresh)
     kept.setWindow({6, 3});
     keep(pass);
     EXPECT_EQ(shown(), pass);
-    keep("board\nhelp\nindent!");
+    const std::string wider = "board\nhelp\nindent!", taller = "a\nb\nc\nd";
+    keep(wider);
     EXPECT_EQ(shown(), "small\nneed 7x3\nhave 6x3");
-    keep("a\nb\nc\nd");
+    keep(taller);
     EXPECT_EQ(shown(), "small\nneed 1x4\nhave 6x3");
 }
 
@@ -127,7 +127,7 @@ TEST_F(KeptPassTest, APassFitsWhereWhatComesUnderItFitsToo)
         ASSERT_FALSE(pass.empty());
         kept.setWindow(c.window);
         if (c.question != nullptr)
-            kept.keep(pass.data(), pass.size(), c.question);
+            kept.keep(pass.data(), pass.size(), sizeOfText(pass.data(), pass.size()), c.question);
         else
             keep(pass);
         EXPECT_EQ(shown(), c.shown.empty() ? pass : c.shown);
@@ -143,15 +143,6 @@ TEST_F(KeptPassTest, WithoutRoomForTheNoticeThePassShowsAsItIs)
     ASSERT_GE(room, notice.size());
     EXPECT_EQ(shown(room), notice);
     EXPECT_EQ(shown(room - 1), pass);
-}
-
-TEST_F(KeptPassTest, APassLongerThanItCanKeepIsNotKept)
-{
-    keep(pass);
-    keep(std::string(KeptPass::capacity + 1, 'x'));
-    EXPECT_FALSE(kept.keepsOne()) << "neither the long pass nor the one before it";
-    keep(std::string(KeptPass::capacity, 'x'));
-    EXPECT_EQ(kept.size(), KeptPass::capacity);
 }
 
 } // namespace

@@ -111,7 +111,7 @@ TEST_F(ScreenBufferTest, MoreThanTheBufferHoldsLosesNothing)
 TEST_F(ScreenBufferTest, ConvertedTextKeepsACharacterSplitAcrossFlushes)
 {
     buffer.convertTo(TextEncoding::utf8);
-    buffer.converter()->setWidth(AmbiguousWidth::wide);
+    buffer.setWidth(AmbiguousWidth::wide);
     out << "a\xA9" << std::flush;
     EXPECT_EQ(writes, (std::vector<std::string>{"a"}));
     out << "\xA4" << std::flush;
@@ -223,12 +223,33 @@ TEST_F(PassTest, NothingGoesOutAgainWithoutAWholePass)
     EXPECT_TRUE(buffer.presentPass());
     out << clear;
     buffer.beginPass();
-    out << std::string(10000, 'x');
+    out << std::string(30000, 'x');
     EXPECT_TRUE(buffer.presentPass());
     EXPECT_FALSE(buffer.keepsAPass());
     writes.clear();
     EXPECT_TRUE(buffer.presentPassAgain(clear.data(), clear.size()));
     EXPECT_TRUE(writes.empty());
+}
+
+// The kept pass stays as it was shown, its clear straight before it,
+// whatever is written after it, a text that fills the buffer many times over
+// included.
+TEST_F(PassTest, AKeptPassStaysWholeWhateverIsWrittenAfterIt)
+{
+    for (const std::size_t after : {0, 10, 30000}) {
+        SCOPED_TRACE(after);
+        writes.clear();
+        out << "moved off\n";
+        buffer.beginPass(clear.data(), clear.size());
+        out << "board" << std::endl << "help" << std::endl << "indent";
+        EXPECT_TRUE(buffer.presentPass());
+        out << std::string(after, 'x');
+        EXPECT_TRUE(buffer.present());
+        writes.clear();
+        EXPECT_TRUE(buffer.presentPassAgain(clear.data(), clear.size()));
+        EXPECT_TRUE(buffer.presentPassAgain(clear.data(), clear.size()));
+        EXPECT_EQ(writes, (std::vector<std::string>{"<CLEAR>board\nhelp\nindent", "<CLEAR>board\nhelp\nindent"}));
+    }
 }
 
 TEST_F(PassTest, APassBegunBeforeAnEarlyPresentIsStillKept)

@@ -436,97 +436,8 @@ INSTANTIATE_TEST_SUITE_P(Terminals, NarrowBoard,
                                          NarrowBoardCase{"gbkCrLf", TextEncoding::gbk, "\r\n"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The lines a converter keeps: a pass converted again comes out as it did,
-// and as it does from a converter that keeps none, on every terminal.
-struct KeptLinesCase {
-    const char* name;
-    TextEncoding encoding;
-    AmbiguousWidth width;
-    bool crLf;
-};
-
-class KeptLines : public testing::TestWithParam<KeptLinesCase> {
-protected:
-    void SetUp() override
-    {
-        for (TerminalText* converter : {&keeping, &plain}) {
-            converter->setWidth(GetParam().width);
-            converter->endLinesWithCrLf(GetParam().crLf);
-        }
-        plain.keepLines(false);
-    }
-    std::string convertedBy(TerminalText& converter, const std::string& text)
-    {
-        converter.reset();
-        std::string out;
-        converter.convert(text.data(), text.size(), out);
-        converter.finish(out);
-        return out;
-    }
-    TerminalText keeping{GetParam().encoding};
-    TerminalText plain{GetParam().encoding};
-};
-
-TEST_P(KeptLines, EveryStoredCharacterComesOutAsWithoutThem)
-{
-    std::vector<std::string> texts = storedTexts();
-    for (const std::string& text : storedTexts())
-        for (const auto& [lead, trail] : doubleByteCharacters(text))
-            for (const char* after : {"\n", "x\n", ""})
-                texts.push_back(std::string{static_cast<char>(lead), static_cast<char>(trail)} + after);
-    for (const std::string& text : texts) {
-        const std::string expected = convertedBy(plain, text);
-        SCOPED_TRACE(expected);
-        EXPECT_EQ(convertedBy(keeping, text), expected) << "converted first";
-        EXPECT_EQ(convertedBy(keeping, text), expected) << "from the lines kept";
-    }
-}
-
-TEST_P(KeptLines, APassComesOutAsWithoutThemEveryTime)
-{
-    Board board;
-    board.deal(7);
-    for (int pass = 0; pass < 6; ++pass) {
-        std::ostringstream drawn;
-        drawn << "\x1b[H\x1b[2J" << std::flush;
-        board.draw(drawn);
-        drawn << "\n" << screen::keyHelp << "\n" << screen::inputIndent;
-        SCOPED_TRACE("pass " + std::to_string(pass));
-        EXPECT_EQ(convertedBy(keeping, drawn.str()), convertedBy(plain, drawn.str()));
-        board.move(MoveKey(pass % 2 == 0 ? "k" : "j"));
-    }
-}
-
-// A kept line counts only as the whole line it was, and only where nothing
-// waited at either of its ends.
-TEST_P(KeptLines, CountOnlyForTheSameWholeLine)
-{
-    const std::vector<std::vector<std::string>> sequences = {
-        {"ab", "abc\n"},                    // a piece's last bytes, then a longer line
-        {"ab\ncd", "ab\ncd\n"},             // the same, in the second place
-        {"x" + V, "\n", "x" + V + "x\n"},   // a blank filler that waited
-        {"x" + V, "x" + V, "y\n"},          // and the same piece again
-        {"x\xB0", "\xB0\n", "x\xB0\xB0\n"}, // a lead byte that waited
-        {"x\xB0", "x\xB0", "\xB0\n"},       // and the same piece again
-        {V + "\r", "x\n", V + "\rx\n"},     // a CR after a blank filler
-    };
-    for (const auto& pieces : sequences) {
-        for (const std::string& piece : pieces) {
-            SCOPED_TRACE(testing::PrintToString(piece));
-            std::string kept, converted;
-            keeping.convert(piece.data(), piece.size(), kept);
-            plain.convert(piece.data(), piece.size(), converted);
-            EXPECT_EQ(kept, converted);
-        }
-        std::string kept, converted;
-        keeping.finish(kept);
-        plain.finish(converted);
-        EXPECT_EQ(kept, converted);
-    }
-}
-
-// A new width, or CR LF switched, converts every line anew.
-TEST(KeptLines, ANewWidthOrLineEndConvertsThemAnew)
+// A new width, or CR LF switched, converts the same text anew.
+TEST(TerminalText, ANewWidthOrLineEndConvertsTheTextAnew)
 {
     Board board;
     std::ostringstream drawn;
@@ -552,13 +463,24 @@ TEST(KeptLines, ANewWidthOrLineEndConvertsThemAnew)
     EXPECT_EQ(converted(converter), narrow);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Terminals, KeptLines,
-    testing::Values(KeptLinesCase{"narrowUtf8", TextEncoding::utf8, AmbiguousWidth::narrow, false},
-                    KeptLinesCase{"wideUtf8", TextEncoding::utf8, AmbiguousWidth::wide, false},
-                    KeptLinesCase{"narrowUtf8CrLf", TextEncoding::utf8, AmbiguousWidth::narrow, true},
-                    KeptLinesCase{"narrowGbk", TextEncoding::gbk, AmbiguousWidth::narrow, false},
-                    KeptLinesCase{"narrowGbkCrLf", TextEncoding::gbk, AmbiguousWidth::narrow, true}),
-    [](const auto& info) { return std::string(info.param.name); });
+// A piece converted alone comes out as it does at the start of a text, and
+// leaves what waits from the text before it waiting; a piece that itself
+// ends waiting on what follows has no form of its own.
+TEST(TerminalText, APieceAloneLeavesTheTextAroundItAsItWas)
+{
+    TerminalText converter;
+    std::string out;
+    converter.convert("a\xA9", 2, out); // a lead byte waits
+    char alone[TerminalText::room(16)];
+    const std::string piece = V + "x" + V + "\n";
+    char* end = converter.convertAlone(piece.data(), piece.size(), alone);
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(std::string(alone, end), "\u2502 x\u2502\n");
+    EXPECT_EQ(converter.convertAlone(V.data(), V.size(), alone), nullptr) << "its filler waits";
+    EXPECT_EQ(converter.convertAlone("\xA9", 1, alone), nullptr) << "a lead byte waits";
+    converter.convert("\xA4", 1, out);
+    converter.finish(out);
+    EXPECT_EQ(out, "a\u2500\u2500") << "the lead byte that waited met its trail byte";
+}
 
 } // namespace
