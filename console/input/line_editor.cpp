@@ -111,6 +111,8 @@ LineEditor::Outcome LineEditor::feedPlain(unsigned char byte, bool shown)
     if (r.signals && signalKey) {
         if (!shown)
             show(byte);
+        // A flushed line stays on the screen: the next one begins after it.
+        passOver(r.flushOnSignal ? 0 : line_.size(), shownColumns(byte));
         if (r.flushOnSignal) {
             line_.clear();
             erasing_ = false;
@@ -159,8 +161,10 @@ LineEditor::Outcome LineEditor::feedPlain(unsigned char byte, bool shown)
                 finishErasing();
                 show(byte);
                 showNewline();
-                if (r.crlf)
+                if (r.crlf) {
                     startColumn_ = 0;
+                    extra_ = 0;
+                }
                 for (unsigned char c : line_)
                     show(c);
             }
@@ -170,8 +174,9 @@ LineEditor::Outcome LineEditor::feedPlain(unsigned char byte, bool shown)
     if (byte == '\n' || byte == r.endOfLine || (byte == r.endOfLine2 && (r.extended || r.endOfLine2Always)))
         return endLine(byte, shown);
     if (byte == r.endOfFile) {
-        column_ = startColumn_ + (r.echo ? columnsBefore(line_.size()) : 0);
+        column_ = startColumn_ + (r.echo ? columnsBefore(line_.size()) + extra_ : 0);
         startColumn_ = column_;
+        extra_ = 0;
         return line_.empty() ? Outcome::endOfInput : Outcome::handOver;
     }
     return insert(byte, shown);
@@ -183,6 +188,12 @@ LineEditor::Outcome LineEditor::insert(unsigned char byte, bool shown)
         if (!shown && rules_.echo && rules_.bellWhenFull)
             echo_ += '\a';
         return Outcome::more;
+    }
+    // As the terminal's own mode has it, a line's columns count from where its
+    // first character is shown: after what else was shown since it began.
+    if (line_.empty()) {
+        startColumn_ += extra_;
+        extra_ = 0;
     }
     line_ += static_cast<char>(byte);
     // Parity marking doubles the byte 0xFF in the line, shown once.
@@ -198,7 +209,9 @@ LineEditor::Outcome LineEditor::insert(unsigned char byte, bool shown)
 LineEditor::Outcome LineEditor::endLine(unsigned char byte, bool shown)
 {
     // The column where the screen's next line begins, for the next line read.
-    column_ = startColumn_ + (rules_.echo ? columnsBefore(line_.size()) : 0);
+    column_ = startColumn_ + (rules_.echo ? columnsBefore(line_.size()) + extra_ : 0);
+    if (byte != '\n')
+        column_ += shownColumns(byte);
     line_ += static_cast<char>(byte); // room keeps a byte for the end
     if (byte == 0xFF && rules_.markParity && line_.size() <= room)
         line_ += static_cast<char>(byte);
@@ -214,6 +227,7 @@ LineEditor::Outcome LineEditor::endLine(unsigned char byte, bool shown)
     }
     erasing_ = false; // the terminal closes no \ at a line end
     startColumn_ = column_;
+    extra_ = 0;
     return Outcome::line;
 }
 
@@ -235,6 +249,27 @@ void LineEditor::showRaw(char byte) { echo_ += byte; }
 
 void LineEditor::showNewline() { echo_ += rules_.crlf ? "\r\n" : "\n"; }
 
+// The columns a byte shown alone takes: a control's ^X two, a control sent
+// as it is none.
+int LineEditor::shownColumns(unsigned char byte) const
+{
+    if (!rules_.echo)
+        return 0;
+    if (isControl(byte))
+        return rules_.echoControl && byte != '\t' ? 2 : 0;
+    return 1;
+}
+
+// The line's characters from `from` to the end stay on the screen though the
+// line no longer holds them (taken without a rub-out), and `columns` more
+// were shown after them.
+void LineEditor::passOver(std::size_t from, int columns)
+{
+    if (!rules_.echo)
+        return;
+    extra_ += columnsBefore(line_.size()) - columnsBefore(from) + columns;
+}
+
 // The erased characters shown under echoPrint end with a / before anything
 // else is shown.
 void LineEditor::finishErasing()
@@ -243,6 +278,7 @@ void LineEditor::finishErasing()
         return;
     erasing_ = false;
     showRaw('/');
+    ++extra_;
 }
 
 // Under echoPrint, the characters from `from` to the end, last first, after
@@ -255,7 +291,11 @@ void LineEditor::showErased(std::size_t from)
     if (!erasing_) {
         showRaw('\\');
         erasing_ = true;
+        ++extra_;
     }
+    // What is taken stays on the screen, and is shown once more.
+    const int taken = columnsBefore(line_.size()) - columnsBefore(from);
+    extra_ += 2 * taken;
     std::size_t end = line_.size();
     for (auto start = starts.rbegin(); start != starts.rend(); ++start) {
         show(static_cast<unsigned char>(line_[*start]));
@@ -345,6 +385,7 @@ void LineEditor::eraseCharacter(bool shown)
         rubOut(start);
     } else {
         show(static_cast<unsigned char>(rules_.erase));
+        passOver(start, shownColumns(static_cast<unsigned char>(rules_.erase)));
         line_.resize(start);
     }
 }
@@ -381,10 +422,13 @@ void LineEditor::killLine(unsigned char byte, bool shown)
     } else if (!rules_.echoKill || !rules_.echoKillErase || !rules_.echoErase) {
         finishErasing();
         show(byte);
+        passOver(0, shownColumns(byte));
         if (rules_.echoKill) {
             showNewline();
-            if (rules_.crlf)
+            if (rules_.crlf) {
                 startColumn_ = 0;
+                extra_ = 0;
+            }
         }
         line_.clear();
     } else {

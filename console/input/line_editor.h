@@ -72,7 +72,11 @@ public:
     void clear() { line_.clear(); }
     // The screen column where the next line's echo begins (what was written
     // since the screen's last line start): a tab's columns count from there.
-    void beginAt(int column) { startColumn_ = column; }
+    void beginAt(int column)
+    {
+        startColumn_ = column;
+        extra_ = 0;
+    }
     // The screen column after the echo so far.
     int column() const { return column_; }
 
@@ -87,6 +91,8 @@ private:
     void show(unsigned char byte);
     void showRaw(char byte);
     void showNewline();
+    int shownColumns(unsigned char byte) const;
+    void passOver(std::size_t from, int columns);
     void finishErasing();
     void showErased(std::size_t from);
     void rubOut(std::size_t from);
@@ -102,6 +108,9 @@ private:
     bool literal_ = false;
     bool erasing_ = false; // an erase under echoPrint has opened its \ but not closed it
     int startColumn_ = 0;
+    // The columns shown since the line began that are no part of it (a
+    // signal key's ^C, an erase's ^?, what an erase under echoPrint takes).
+    int extra_ = 0;
     int column_ = 0;
     int value_ = 0;
     std::string line_;

@@ -334,12 +334,25 @@ const LineCase lineCases[] = {
     {"parmrk", "C", "parmrk", Prompt::win, "a\xff" "b\r", 1, "a\xff" "b\r\n", "a\xff\xff" "b\n|"},
     {"parmrkErase", "C", "parmrk", Prompt::win, "a\xff\x7fy\r", 1, "a\xff\b \by\r\n", "a\xffy\n|"},
     {"otherEraseAndKill", "C", "erase ^H kill ^X", Prompt::win, "ab\x7f\x08" "c\x18" "d\r", 1, "ab^?\b \b\b \bc\b \b\b \b\b \bd\r\n", "d\n|"},
+    {"interruptThenTab", "C", "", Prompt::win, "\x03\t\x7fy\r", 1, "^C\t\b\b\b\b\b\b\by\r\n", "y\n|"},
+    {"killWithoutEchokThenTab", "C", "-echok -echoke", Prompt::win, "ab\x15\t\x7fy\r", 1, "ab^U\t\b\b\b\b\by\r\n", "y\n|"},
+    {"eraseShownThenWordEraseOfATab", "C", "-echoe", Prompt::win, "a\x7f\t\x17y\r", 1, "a^?\t\b\b\b\b\b\by\r\n", "y\n|"},
+    {"eolThenTab", "C", "eol !", Prompt::win, "ab!\t\x7fy\r", 2, "ab!\t\b\b\b\b\b\by\r\n", "ab!|y\n|"},
+    {"tabEraseGbkUnderIutf8", "zh_CN.GBK", "iutf8", Prompt::win, "\t\x7fn\r", 1, "\t\b\b\b\b\b\b\bn\r\n", "n\n|",
+     "under iutf8 the terminal takes the prompt's GBK bytes from 0x80 to 0xBF for UTF-8 continuations and counts it short; the game rubs the tab out by the screen's columns",
+     "\t\bn\r\n", {}},
+    {"escapeSequence", "C", "", Prompt::win, "a\x1b[Ab\r", 1, "a^[[Ab\r\n", "a\x1b[Ab\n|",
+     "keys that send escape sequences (the arrows and the like) are left out of the line and not shown",
+     "ab\r\n", "ab\n|"},
     {"theLimitWithImaxbel", "C", "imaxbel", Prompt::win, std::string(4100, 'a') + "\r", 1, std::string(4100, 'a') + "\r\n", std::string(4095, 'a') + "\n|",
      "a line holds 4,095 bytes and its end; the terminal shows the bytes past them, which the line never gets, and rings no bell; the game shows none of them, with the bell under imaxbel",
      std::string(4095, 'a') + "\a\a\a\a\a\r\n", {}},
     {"theLimitWithoutImaxbel", "C", "-imaxbel", Prompt::win, std::string(4100, 'a') + "\r", 1, std::string(4100, 'a') + "\r\n", std::string(4095, 'a') + "\n|",
      "a line holds 4,095 bytes and its end; the terminal shows the bytes past them, which the line never gets; the game shows none of them",
      std::string(4095, 'a') + "\r\n", {}},
+
+
+
 
 };
 // clang-format on

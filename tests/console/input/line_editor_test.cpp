@@ -371,6 +371,7 @@ struct ColumnCase {
     int start;
     std::string typed;
     std::string shown;
+    void (*mode)(LineRules&) = nullptr;
 };
 
 class TabColumns : public testing::TestWithParam<ColumnCase> {};
@@ -378,19 +379,28 @@ class TabColumns : public testing::TestWithParam<ColumnCase> {};
 TEST_P(TabColumns, CountFromWhereTheLineBegan)
 {
     const ColumnCase& c = GetParam();
-    LineEditor editor(sane());
+    LineRules rules = sane();
+    if (c.mode != nullptr)
+        c.mode(rules);
+    LineEditor editor(rules);
     editor.beginAt(c.start);
     for (char byte : c.typed)
         (void)editor.feed(static_cast<unsigned char>(byte));
     EXPECT_EQ(editor.echo(), c.shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lines, TabColumns,
-                         testing::Values(ColumnCase{0, "\t\x7f", "\t" + std::string(8, '\b')},
-                                         ColumnCase{55, "\t\x7f", "\t\b"},
-                                         ColumnCase{55, "ab\t\x7f", "ab\t\b\b\b\b\b\b\b"},
-                                         ColumnCase{3, "a\tb\x15", "a\tb" + rub + std::string(4, '\b') + rub},
-                                         ColumnCase{63, "\t\t\x7f\x7f", "\t\t" + std::string(8, '\b') + "\b"}));
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TabColumns,
+    testing::Values(ColumnCase{0, "\t\x7f", "\t" + std::string(8, '\b')}, ColumnCase{55, "\t\x7f", "\t\b"},
+                    ColumnCase{55, "ab\t\x7f", "ab\t\b\b\b\b\b\b\b"},
+                    ColumnCase{3, "a\tb\x15", "a\tb" + rub + std::string(4, '\b') + rub},
+                    ColumnCase{63, "\t\t\x7f\x7f", "\t\t" + std::string(8, '\b') + "\b"},
+                    // A line begun after what else was shown: a signal key, a
+                    // kill shown as ^U, an erase shown as ^?.
+                    ColumnCase{0, "ab\x03\t\x7f", "ab^C\t\b\b\b\b"},
+                    ColumnCase{0, "ab\x15\t\x7f", "ab^U\t\b\b\b\b", [](LineRules& r) { r.echoKill = false; }},
+                    ColumnCase{0, "a\x7f\t\x17", "a^?\t" + std::string(5, '\b'),
+                               [](LineRules& r) { r.echoErase = false; }}));
 
 TEST(LineEditor, SaysTheColumnItsEchoLeftTheScreenAt)
 {
@@ -405,6 +415,16 @@ TEST(LineEditor, SaysTheColumnItsEchoLeftTheScreenAt)
         (void)editor.feed(static_cast<unsigned char>(byte));
     EXPECT_EQ(editor.feed(0x04), LineEditor::Outcome::handOver);
     EXPECT_EQ(editor.column(), 17) << "a hand over leaves the cursor after the line";
+    editor.clear();
+    editor.beginAt(10);
+    LineRules endsAtBang = sane();
+    endsAtBang.endOfLine = '!';
+    LineEditor bang(endsAtBang);
+    bang.beginAt(10);
+    for (char byte : std::string("ab"))
+        (void)bang.feed(static_cast<unsigned char>(byte));
+    EXPECT_EQ(bang.feed('!'), LineEditor::Outcome::line);
+    EXPECT_EQ(bang.column(), 13) << "an end of line shown leaves the cursor after it";
 }
 
 TEST(LineEditor, ALineHoldsAtMostItsRoomThenRingsWhereTheModeDoes)
