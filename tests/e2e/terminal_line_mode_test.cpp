@@ -58,6 +58,7 @@ termios modeWith(const std::string& settings)
         {"igncr", &termios::c_iflag, IGNCR},     {"iuclc", &termios::c_iflag, IUCLC},
         {"iutf8", &termios::c_iflag, IUTF8},     {"ixon", &termios::c_iflag, IXON},
         {"imaxbel", &termios::c_iflag, IMAXBEL}, {"parmrk", &termios::c_iflag, PARMRK},
+        {"opost", &termios::c_oflag, OPOST},
     };
     struct Character {
         const char* name;
@@ -347,6 +348,9 @@ const LineCase lineCases[] = {
     {"escapeSequence", "C", "", Prompt::win, "a\x1b[Ab\r", 1, "a^[[Ab\r\n", "a\x1b[Ab\n|",
      "keys that send escape sequences (the arrows and the like) are left out of the line and not shown",
      "ab\r\n", "ab\n|"},
+    {"tabEraseWithoutOpost", "C", "-opost", Prompt::win, "a\t\x7fy\r", 1, "a\t\b\b\b\b\b\b\by\n", "ay\n|",
+     "without opost the terminal counts no column of what is written, the prompt's neither; the game rubs the tab out by the screen's columns",
+     "a\t\b\b\b\b\b\b\b\by\n", {}},
     {"theLimitWithImaxbel", "C", "imaxbel", Prompt::win, std::string(4100, 'a') + "\r", 1, std::string(4100, 'a') + "\r\n", std::string(4095, 'a') + "\n|",
      "a line holds 4,095 bytes and its end; the terminal shows the bytes past them, which the line never gets, and rings no bell; the game shows none of them, with the bell under imaxbel",
      std::string(4095, 'a') + "\a\a\a\a\a\r\n", {}},
