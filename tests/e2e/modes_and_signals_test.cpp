@@ -140,6 +140,10 @@ TEST_F(Game, CtrlZAtTheWinQuestionStopsTheGame)
     shell.send("y\x1a");
     ASSERT_TRUE(waitForProcessState(game, 'T'));
     EXPECT_TRUE(shell.waitFor(std::string(shown::winQuestion) + "y^Z", question));
+    // The shell says the game stopped and prompts again once it has seen the
+    // stop, some time after the game is stopped: the resume's words come after.
+    ASSERT_TRUE(shell.waitFor("Stopped", question));
+    ASSERT_TRUE(shell.waitFor("$ ", shell.screen().find("Stopped", question)));
     EXPECT_EQ(shell.terminalMode().c_lflag, own.c_lflag) << "the shell's mode while stopped";
     const std::size_t resumed = shell.size();
     shell.send("fg\r");
