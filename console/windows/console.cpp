@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "code_page.h"
@@ -67,10 +68,11 @@ struct KeyWait {
     DWORD ownMode = 0;                      // the mode found before the wait
 };
 
-// Everything the run holds on Windows. A plain static: the control handler,
-// on a thread of its own, reaches its screens and its key wait, each under
-// its lock, from open to the end of the process. The rest is the main
-// thread's alone.
+// Everything the run holds on Windows. A plain static, with nothing to
+// destroy: the control handler, on a thread of its own, reaches its screens
+// and its key wait, each under its lock, from open to the end of the
+// process, after the program's static objects are gone too. The rest is the
+// main thread's alone.
 struct WindowsConsole {
     Screens screens;
     KeyWait keyWait;
@@ -95,8 +97,8 @@ struct WindowsConsole {
     // UTF-16's first plane, waiting for its second.
     KEY_EVENT_RECORD lastKeyEvent{};
     char16_t heldHalf = 0;
-    std::wstring utf16; // converted text as the console takes it
 };
+static_assert(std::is_trivially_destructible_v<WindowsConsole>, "the control handler reaches it to the end");
 
 WindowsConsole windowsConsole;
 
@@ -459,7 +461,9 @@ bool writeStored(const char* data, std::size_t size)
 // Converted text is UTF-8; the console takes it as UTF-16.
 bool writeConverted(const char* data, std::size_t size)
 {
-    std::wstring& utf16 = windowsConsole.utf16;
+    // The converted text as the console takes it: the main thread's alone,
+    // apart from the state the control handler reaches.
+    static std::wstring utf16;
     utf16.resize(size + 1);
     const int length =
         MultiByteToWideChar(CP_UTF8, 0, data, static_cast<int>(size), utf16.data(), static_cast<int>(utf16.size()));
