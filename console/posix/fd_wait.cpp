@@ -117,6 +117,9 @@ ReadResult readOnce(int fd, void* into, std::size_t room, std::size_t& got)
 void drainWakePipe(int readEnd)
 {
     // A read that leaves room over has emptied the pipe: no read more to learn so.
+    // Each signal wrote one byte (wake); 64 take a burst of them, a drag of
+    // the window's edge, in one read. A read cut short leaves the pipe
+    // readable, and the next wait drains it.
     char bytes[64];
     while (::read(readEnd, bytes, sizeof bytes) == static_cast<ssize_t>(sizeof bytes)) {}
 }

@@ -26,8 +26,8 @@ WaitResult waitReadable(int fd, int timeoutMs, int wakeFd = -1);
 // The same, until `fd` can be written.
 WaitResult waitWritable(int fd, int timeoutMs, int wakeFd = -1);
 
-// How one read() ended. The one policy for every read of the run's
-// descriptors: a signal that cut the read short (EINTR) and a descriptor
+// How one read() ended. The one policy for every read of the keyboard and
+// of standard input: a signal that cut the read short (EINTR) and a descriptor
 // that does not block with nothing yet (EAGAIN, EWOULDBLOCK) are neither
 // the end nor a failure; each caller has its own answer to each outcome.
 enum class ReadResult { bytes, end, interrupted, nothingYet, failed };
