@@ -75,11 +75,14 @@ struct PosixConsole {
         posixTerminal::setMode(posixTerminal::ownMode);
     }
 
-    // Every switch of the terminal's mode goes through here, for the one rule
-    // of the line ends: where the screen is this terminal, the game's modes
-    // leave line feeds alone (a line feed the terminal turns into CR LF cuts a
-    // frame into two dozen pieces on its way to the screen) and the game ends
-    // its lines with CR LF itself; the terminal's own mode ends them itself.
+    // Every switch of the terminal's mode that the backend makes while the
+    // game writes goes through here, for the one rule of the line ends: where
+    // the screen is this terminal, the game's modes leave line feeds alone (a
+    // line feed the terminal turns into CR LF cuts a frame into two dozen
+    // pieces on its way to the screen) and the game ends its lines with CR LF
+    // itself; the terminal's own mode ends them itself. The key reads switch
+    // between two of the game's modes by themselves (keyboard.cpp), and
+    // giveBack after the last write: neither changes the rule's answer.
     void switchTo(posixTerminal::Mode mode)
     {
         posixTerminal::setMode(mode);
