@@ -8,10 +8,11 @@ namespace console {
 // Readies the console for a run: standard output through the game's own
 // buffer (and converter, where the terminal needs one), the keyboard, and the
 // handlers that give the terminal back if the run is killed. Where standard
-// input is the keyboard's terminal, the game reads its lines itself, in the
-// line reads' mode, from here to close, and leaves the keys that edit a line
-// (arrows and the like) out of them. Where the console can tell, a window too
-// small for a pass shows `tooSmall` instead.
+// input is the keyboard's terminal (POSIX), the game reads its lines itself,
+// in the line reads' mode, from here to close, and leaves the keys that edit
+// a line (arrows and the like) out of them; a Windows console reads them in
+// its own line mode. Where the console can tell, a window too small for a
+// pass shows `tooSmall` instead.
 void open(const SmallWindowNotice& tooSmall);
 
 // Gives the terminal back exactly as it was found and writes what is
@@ -56,11 +57,12 @@ int readKey();
 void endOpenLine();
 
 // Called before every read of standard input: what is written is on the
-// screen. Where standard input is the keyboard, the line reads' mode is on,
-// and the game echoes and edits the line as the terminal's own mode would;
-// from a pipe or a file, the terminal's own mode is back for the prompt.
-// Ending a game, keys typed ahead of the win question are handed to that
-// line as if typed after it.
+// screen. Where standard input is the keyboard's terminal (POSIX), the line
+// reads' mode is on, and the game echoes and edits the line as the
+// terminal's own mode would; from a pipe or a file, the terminal's own mode
+// is back for the prompt. A Windows console echoes and edits the line in its
+// own mode. Ending a game, keys typed ahead of the win question are handed
+// to that line as if typed after it.
 void prepareLineRead();
 
 } // namespace console
