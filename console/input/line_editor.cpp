@@ -72,6 +72,8 @@ std::size_t characterLength(const std::string& line, std::size_t at, TextEncodin
 LineEditor::LineEditor(const LineRules& rules) : rules_(rules)
 {
     line_.reserve(room + 1);
+    // The echo of one key, shown before the next is fed: a few bytes, more
+    // only for a reprint or a rub-out of a long line, which may grow it.
     echo_.reserve(64);
 }
 
