@@ -46,16 +46,16 @@ gtest_discover_tests(e2e_tests DISCOVERY_MODE PRE_TEST NO_PRETTY_VALUES PROPERTI
 
 # A GBK locale for the end-to-end tests, made in the build tree: no change to
 # the system, and no root needed. Where it cannot be made the build goes on,
-# localedef's output kept beside it, and the tests that need it say they were
-# skipped and why (or fail, with TAVRELIN_REQUIRE_GBK_LOCALE set, as ./check
-# sets it).
+# localedef's output kept beside it and the locale tried again by the next
+# build, and the tests that need it say they were skipped and why (or fail,
+# with TAVRELIN_REQUIRE_GBK_LOCALE set, as ./check sets it).
 set(gbk_locale ${CMAKE_CURRENT_BINARY_DIR}/locale/zh_CN.GBK)
 find_program(LOCALEDEF localedef)
 if(LOCALEDEF)
   add_custom_command(OUTPUT ${gbk_locale}.stamp
     # localedef warns about zh_CN in GBK and then says so in its status; the
     # locale it writes is whole all the same, so its LC_CTYPE is the test.
-    COMMAND sh -c "\"$0\" -c -i zh_CN -f GBK \"$1\" >\"$1.log\" 2>&1; echo \"localedef -c -i zh_CN -f GBK: status $?\" >>\"$1.log\"; test -f \"$1/LC_CTYPE\" || echo \"warning: the GBK test locale could not be made, its tests will be skipped: $1.log\" >&2; touch \"$1.stamp\""
+    COMMAND sh -c "\"$0\" -c -i zh_CN -f GBK \"$1\" >\"$1.log\" 2>&1; echo \"localedef -c -i zh_CN -f GBK: status $?\" >>\"$1.log\"; if test -f \"$1/LC_CTYPE\"; then touch \"$1.stamp\"; else echo \"warning: the GBK test locale could not be made, its tests will be skipped: $1.log\" >&2; fi"
             ${LOCALEDEF} ${gbk_locale}
     VERBATIM)
 else()
