@@ -2,7 +2,7 @@
 #
 # The entry starts the game by its absolute path, because a game under a prefix
 # such as ~/.local is not on the PATH. The prefix is only known now: the one
-# given to cmake --install, or /usr when CPack builds the package. Set by the
+# given to cmake --install, else the configured one (/usr in the Debian package). Set by the
 # install rule: tavrelin_desktop_template, tavrelin_desktop_entry (where the
 # entry is written), tavrelin_games_dir and tavrelin_applications_dir (both
 # under the prefix).
