@@ -1,4 +1,5 @@
 // A pass composed from pieces in the screen's form, byte for byte the same as the pass written as stored and converted.
+#include <cstring>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -175,6 +176,73 @@ TEST_P(PassInEachForm, APassAfterTheFormChangesIsInTheNewForm)
     pass(board);
     present();
     expectTheSame();
+}
+
+// A canvas whose pieces are the stored ones but for each tile's cell, which
+// holds the cell's number in its place: what the drawing writes shows that
+// it took the canvas's pieces, and which cell it found for each label.
+class MarkedCanvas : public std::streambuf, public PassCanvas {
+public:
+    MarkedCanvas() : PassCanvas(this), pieces_(storedPassPieces())
+    {
+        for (int k = 0; k < PassPieces::labelCount; ++k) {
+            const std::string mark = "<" + std::to_string(k) + ">";
+            std::memcpy(pieces_.cells[k].bytes, mark.data(), mark.size());
+            pieces_.cells[k].size = static_cast<std::uint8_t>(mark.size());
+        }
+    }
+    Room roomFor(const PassPieces&, std::size_t) override { return {&pieces_, bytes_}; }
+    void piecesWritten(char* end, const ComposedSize&) override { written.append(bytes_, end); }
+
+    std::string written;
+
+private:
+    PassPieces pieces_;
+    char bytes_[4096];
+};
+
+// The stored board with each cell's stroke and label as that mark.
+std::string markedBoard(const Board& board)
+{
+    std::ostringstream stored;
+    board.draw(stored);
+    std::string text = stored.str();
+    for (int k = 0; k < PassPieces::labelCount; ++k) {
+        const std::string cell = "\xA9\xA6" + tileLabels[k];
+        for (std::size_t at = text.find(cell); at != std::string::npos; at = text.find(cell, at))
+            text.replace(at, cell.size(), "<" + std::to_string(k) + ">");
+    }
+    return text;
+}
+
+TEST(PassCanvasDrawing, TheBoardIsComposedFromTheCanvasPiecesEachLabelInItsOwnCell)
+{
+    MarkedCanvas canvas;
+    std::ostream out(&canvas);
+    Board dealt;
+    dealt.deal(7);
+    Board solved;
+    solved.arrange(solvedArrangement);
+    for (const Board* board : {&dealt, &solved}) {
+        canvas.written.clear();
+        board->draw(out);
+        EXPECT_EQ(canvas.written, markedBoard(*board));
+    }
+}
+
+TEST(PassPiecesLabels, EachLabelHasItsCellAndNoOtherBytesHaveOne)
+{
+    const PassPieces& pieces = storedPassPieces();
+    for (int k = 0; k < PassPieces::labelCount; ++k)
+        EXPECT_EQ(pieces.cellOf(tileLabels[k]), k) << k;
+    struct Case {
+        const char* name;
+        std::string label;
+    };
+    for (const Case& c :
+         {Case{"another lead byte", "\xA3\xB1"}, Case{"one byte", "\xB1"}, Case{"three bytes", "\xA2\xB1 "},
+          Case{"empty", ""}, Case{"zero lead", std::string("\0\x01", 2)}, Case{"ASCII", "15"}})
+        EXPECT_EQ(pieces.cellOf(c.label), -1) << c.name;
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, PassInEachForm,
