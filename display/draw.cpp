@@ -100,24 +100,34 @@ public:
     char* end() { return bytes_ + sizeof bytes_ - PassPieces::largestRoom; }
     char* lineEnded(char* at)
     {
-        const auto size = static_cast<std::streamsize>(at - bytes_);
-        std::streambuf* const buffer = out_.rdbuf();
-        if (size > 0 && out_.good() && buffer != nullptr &&
-            (buffer->sputn(bytes_, size) != size || buffer->pubsync() == -1))
-            out_.setstate(std::ios_base::badbit);
+        put(bytes_, at, true);
         return bytes_;
     }
-    // What is left after the last line end: nothing, or the input indent,
-    // which the next flush takes.
+    // The lines that the text after the last line end ends (the tail's),
+    // each with its flush, as the board's; what follows the last of them,
+    // the input indent, waits for the next flush.
     void done(char* at, const ComposedSize&)
     {
-        const auto size = static_cast<std::streamsize>(at - bytes_);
-        std::streambuf* const buffer = out_.rdbuf();
-        if (size > 0 && out_.good() && buffer != nullptr && buffer->sputn(bytes_, size) != size)
-            out_.setstate(std::ios_base::badbit);
+        const char* from = bytes_;
+        while (from < at) {
+            const auto* lineFeed =
+                static_cast<const char*>(std::memchr(from, '\n', static_cast<std::size_t>(at - from)));
+            const char* const end = lineFeed == nullptr ? at : lineFeed + 1;
+            put(from, end, lineFeed != nullptr);
+            from = end;
+        }
     }
 
 private:
+    void put(const char* from, const char* end, bool flush)
+    {
+        const auto size = static_cast<std::streamsize>(end - from);
+        std::streambuf* const buffer = out_.rdbuf();
+        if (size > 0 && out_.good() && buffer != nullptr &&
+            (buffer->sputn(from, size) != size || (flush && buffer->pubsync() == -1)))
+            out_.setstate(std::ios_base::badbit);
+    }
+
     std::ostream& out_;
     char bytes_[512];
 };

@@ -141,9 +141,10 @@ public:
     // The pieces in the screen's form, rendered from `stored` where they
     // are not already, and where `size` bytes of them go in after
     // everything written so far, with room for one piece more past them (a
-    // piece is copied whole). No pieces where the form is not known, and
-    // they go in as stored, through the buffer like any other text; no
-    // place where there is none.
+    // piece is copied whole). No pieces where the form is not known, or
+    // where each line goes out as it ends (a file, a pipe), and they go in
+    // as stored, a line at a time, through the buffer like any other text;
+    // no place where there is none.
     virtual Room roomFor(const PassPieces& stored, std::size_t size) = 0;
     // The bytes from that place up to `end` are written, and take `size`.
     virtual void piecesWritten(char* end, const ComposedSize& size) = 0;

@@ -143,7 +143,9 @@ void ScreenBuffer::measureStored(const char* data, std::size_t size)
 PassCanvas::Room ScreenBuffer::roomFor(const PassPieces& stored, std::size_t size)
 {
     if (piecesFrom_ != &stored || piecesForm_ != writer_.form()) {
-        piecesKnown_ = renderPieces(stored, writer_, pieces_);
+        // A file or a pipe gets each line as it ends: there the pieces go
+        // in as stored, a line and its flush at a time, like any other text.
+        piecesKnown_ = holding_ && renderPieces(stored, writer_, pieces_);
         piecesFrom_ = &stored;
         piecesForm_ = writer_.form();
     }

@@ -37,7 +37,11 @@ public:
 
     // From now on a flush (an end of line) keeps the text, and present()
     // writes it: a whole frame in one write, never half of one on the screen.
-    void holdUntilPresent() { holding_ = true; }
+    void holdUntilPresent()
+    {
+        holding_ = true;
+        piecesFrom_ = nullptr; // the pieces in the screen's form from now on
+    }
     // Writes what is pending; false when it could not be written.
     bool present() { return writeOut() == 0; }
 

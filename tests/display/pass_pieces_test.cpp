@@ -178,6 +178,42 @@ TEST_P(PassInEachForm, APassAfterTheFormChangesIsInTheNewForm)
     expectTheSame();
 }
 
+// A file or a pipe gets each line of the pass as it ends, in either form:
+// the board's nine, the empty one and the key help's, each in a write of
+// its own, and the input indent at the next flush.
+TEST(PassToAFileOrAPipe, EachLineGoesOutAsItEnds)
+{
+    for (const bool converted : {false, true}) {
+        SCOPED_TRACE(converted ? "converted" : "stored");
+        for (auto& w : writes)
+            w.clear();
+        ScreenBuffer lines{record<0>, record<0>};
+        ScreenBuffer whole{record<1>, record<1>};
+        if (converted) {
+            lines.convertTo(TextEncoding::utf8);
+            whole.convertTo(TextEncoding::utf8);
+        }
+        std::ostream out(&lines);
+        const Board board;
+        board.draw(out);
+        writePassTail(out);
+        EXPECT_EQ(writes[0].size(), 11u) << "before the flush";
+        out.flush();
+        std::ostringstream stored;
+        board.draw(stored);
+        writePassTail(stored);
+        std::ostream(&whole) << stored.str() << std::flush;
+        ASSERT_EQ(writes[0].size(), 12u);
+        std::string joined;
+        for (std::size_t k = 0; k < writes[0].size(); ++k) {
+            EXPECT_EQ(writes[0][k].back() == '\n', k < 11) << "write " << k;
+            joined += writes[0][k];
+        }
+        ASSERT_EQ(writes[1].size(), 1u);
+        EXPECT_EQ(joined, writes[1][0]);
+    }
+}
+
 // A canvas whose pieces are the stored ones but for each tile's cell, which
 // holds the cell's number in its place: what the drawing writes shows that
 // it took the canvas's pieces, and which cell it found for each label.
