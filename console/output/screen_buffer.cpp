@@ -87,6 +87,14 @@ int ScreenBuffer::columnAfter(int column, const char* text, std::size_t size)
     return column;
 }
 
+int ScreenBuffer::columnAfterClear(const char* clear, std::size_t clearSize)
+{
+    ClearColumn& known = clearColumn_;
+    if (clear != known.clear || clearSize != known.size || column_ != known.before)
+        known = {clear, clearSize, column_, columnAfter(column_, clear, clearSize)};
+    return known.after;
+}
+
 int ScreenBuffer::column() const { return columnAfter(column_, pbase(), static_cast<std::size_t>(pptr() - pbase())); }
 
 ScreenBuffer::int_type ScreenBuffer::overflow(int_type ch)
@@ -182,7 +190,7 @@ void ScreenBuffer::beginPass(const char* clear, std::size_t clearSize)
     if (clearSize > 0 && clearSize <= screenRoom) {
         std::memcpy(screen_ + used_, clear, clearSize);
         used_ += clearSize;
-        column_ = columnAfter(column_, clear, clearSize);
+        column_ = columnAfterClear(clear, clearSize);
     }
     if (!holding_)
         (void)writeScreen();

@@ -125,6 +125,17 @@ private:
     int column_ = 0;     // after the text turned into the screen's form
     int passColumn_ = 0; // where the pass being written began
     static int columnAfter(int column, const char* text, std::size_t size);
+    // The column after a pass's clear, from the column before it: the same
+    // clear from the same column every pass (its bytes never change behind
+    // their place), so it is worked out once.
+    int columnAfterClear(const char* clear, std::size_t clearSize);
+    struct ClearColumn {
+        const char* clear = nullptr;
+        std::size_t size = 0;
+        int before = 0;
+        int after = 0;
+    };
+    ClearColumn clearColumn_;
     std::ptrdiff_t passStart_ = noPass;
     // What the pass takes so far, in stored columns: its rows, the widest
     // line it ended, and the columns of the one open.

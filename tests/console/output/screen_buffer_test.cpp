@@ -53,6 +53,33 @@ TEST_F(ScreenBufferTest, OnATerminalAWholeFrameGoesOutInOneWriteWhenPresented)
     EXPECT_EQ(writes, (std::vector<std::string>{"\x1b[H\x1b[2Jline 1\nline 2\nindent"}));
 }
 
+// The screen's column after what was written: a byte a column from the
+// last line start; a clear that homes the cursor starts from the first,
+// and one that does not goes on from where the text before it left it,
+// each time from that place, whatever it was the pass before.
+TEST_F(ScreenBufferTest, TheColumnCountsFromTheLastLineStartAndAClearFromWhereItLeavesTheCursor)
+{
+    buffer.holdUntilPresent();
+    static const char home[] = "\x1b[H\x1b[2J";
+    static const char erase[] = "\x1b[2J";
+    struct Step {
+        const char* before; // written first
+        const char* clear;  // then a pass begun with it
+        const char* after;  // then this
+        int column;
+    };
+    for (const Step& step : {Step{"ab", home, "", 0}, Step{"abcd", home, "xyz", 3}, Step{"abc", erase, "", 6},
+                             Step{"\nab", erase, "x", 3}, Step{"abcde", erase, "", 8}, Step{"a\tb", erase, "", 17},
+                             Step{"\n", erase, "", 0}, Step{"\n", home, "x\b", 0}}) {
+        SCOPED_TRACE(std::string(step.before) + "|" + step.after);
+        out << step.before;
+        buffer.beginPass(step.clear, std::char_traits<char>::length(step.clear));
+        out << step.after;
+        EXPECT_EQ(buffer.column(), step.column);
+        EXPECT_TRUE(buffer.present());
+    }
+}
+
 TEST_F(ScreenBufferTest, ALineIsOpenWhereTheTextWrittenOrPendingEndsWithinOne)
 {
     EXPECT_FALSE(buffer.lineOpen()) << "nothing written";
