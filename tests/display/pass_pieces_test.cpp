@@ -1,5 +1,6 @@
 // A pass composed from pieces in the screen's form, byte for byte the same as the pass written as stored and converted.
 #include <cstring>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -264,6 +265,30 @@ TEST(PassCanvasDrawing, TheBoardIsComposedFromTheCanvasPiecesEachLabelInItsOwnCe
         board->draw(out);
         EXPECT_EQ(canvas.written, markedBoard(*board));
     }
+}
+
+// Each canvas is found by its stream buffer while it lives; one unmade,
+// first, last or between others, leaves the others found, and a buffer that
+// is none is found as none.
+TEST(PassCanvasRegistry, EachLivingCanvasIsFoundByItsBufferAndNoneElse)
+{
+    for (const int unmade : {0, 1, 2}) {
+        SCOPED_TRACE(unmade);
+        std::unique_ptr<MarkedCanvas> canvases[3];
+        for (auto& canvas : canvases)
+            canvas = std::make_unique<MarkedCanvas>();
+        canvases[unmade].reset();
+        for (const auto& canvas : canvases) {
+            if (canvas) {
+                EXPECT_EQ(PassCanvas::of(canvas.get()), canvas.get());
+            }
+        }
+        std::stringbuf plain;
+        EXPECT_EQ(PassCanvas::of(&plain), nullptr);
+        EXPECT_EQ(PassCanvas::of(nullptr), nullptr);
+    }
+    std::stringbuf plain;
+    EXPECT_EQ(PassCanvas::of(&plain), nullptr) << "all unmade";
 }
 
 TEST(PassPiecesLabels, EachLabelHasItsCellAndNoOtherBytesHaveOne)
