@@ -32,6 +32,7 @@ add_executable(e2e_tests
   e2e/line_reads_test.cpp
   e2e/pipes_and_files_test.cpp
   e2e/terminal_line_mode_test.cpp
+  e2e/waits_test.cpp
 )
 target_link_libraries(e2e_tests PRIVATE tavrelin_console_bytes tavrelin_pty)
 target_compile_definitions(e2e_tests PRIVATE

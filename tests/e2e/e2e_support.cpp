@@ -15,24 +15,6 @@
 
 namespace {
 
-// The system call a process is blocked in, and its first five arguments,
-// from /proc/<pid>/syscall; -1 while it runs.
-struct SystemCall {
-    long number = -1;
-    unsigned long arguments[5] = {};
-    long firstArgument() const { return static_cast<long>(arguments[0]); }
-};
-
-SystemCall blockedIn(pid_t pid)
-{
-    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
-    SystemCall call;
-    file >> call.number >> std::hex;
-    for (unsigned long& argument : call.arguments)
-        file >> argument;
-    return call;
-}
-
 // The wait for a key: select with no time limit (its fifth argument). The
 // wait for the rest of an escape sequence, or for the terminal's answer, has one.
 bool inTheKeyWait(const SystemCall& call) { return isSelectCall(call.number) && call.arguments[4] == 0; }
@@ -50,6 +32,23 @@ int typedWaiting(const PtyGame& game)
 }
 
 } // namespace
+
+SystemCall blockedIn(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/syscall");
+    SystemCall call;
+    // A process that runs, or could run and waits for a processor, reads
+    // "running": no number, and a failed read of one would store 0, which
+    // is read() on some systems (x86_64), its first argument 0 as well.
+    long number = -1;
+    if (!(file >> number))
+        return call;
+    call.number = number;
+    file >> std::hex;
+    for (unsigned long& argument : call.arguments)
+        file >> argument;
+    return call;
+}
 
 std::string knownDealGame(const char* builtHere)
 {

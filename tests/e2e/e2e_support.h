@@ -176,6 +176,14 @@ bool readPipeUntil(PtyGame& game, std::string& seen, const std::string& needle);
 
 // The game's key modes take echo and flow control off; this waits until they have.
 bool echoGoesOff(const PtyGame& game);
+// The system call a process is blocked in, and its first five arguments,
+// from /proc/<pid>/syscall; number -1 while it runs or could run.
+struct SystemCall {
+    long number = -1;
+    unsigned long arguments[5] = {};
+    long firstArgument() const { return static_cast<long>(arguments[0]); }
+};
+SystemCall blockedIn(pid_t pid);
 // Waits until the game waits for a key with nothing left over: blocked in its
 // wait for the keyboard, the terminal in the key wait's mode (no echo, Ctrl+C a
 // key), every byte typed taken, and none held for the rest of an escape sequence.
