@@ -163,10 +163,8 @@ LineEditor::Outcome LineEditor::feedPlain(unsigned char byte, bool shown)
                 finishErasing();
                 show(byte);
                 showNewline();
-                if (r.crlf) {
-                    startColumn_ = 0;
-                    extra_ = 0;
-                }
+                if (r.crlf)
+                    beginAt(0);
                 for (unsigned char c : line_)
                     show(c);
             }
@@ -176,9 +174,8 @@ LineEditor::Outcome LineEditor::feedPlain(unsigned char byte, bool shown)
     if (byte == '\n' || byte == r.endOfLine || (byte == r.endOfLine2 && (r.extended || r.endOfLine2Always)))
         return endLine(byte, shown);
     if (byte == r.endOfFile) {
-        column_ = startColumn_ + (r.echo ? columnsBefore(line_.size()) + extra_ : 0);
-        startColumn_ = column_;
-        extra_ = 0;
+        column_ = echoEndColumn();
+        beginAt(column_);
         return line_.empty() ? Outcome::endOfInput : Outcome::handOver;
     }
     return insert(byte, shown);
@@ -211,7 +208,7 @@ LineEditor::Outcome LineEditor::insert(unsigned char byte, bool shown)
 LineEditor::Outcome LineEditor::endLine(unsigned char byte, bool shown)
 {
     // The column where the screen's next line begins, for the next line read.
-    column_ = startColumn_ + (rules_.echo ? columnsBefore(line_.size()) + extra_ : 0);
+    column_ = echoEndColumn();
     if (byte != '\n')
         column_ += shownColumns(byte);
     line_ += static_cast<char>(byte); // room keeps a byte for the end
@@ -228,8 +225,7 @@ LineEditor::Outcome LineEditor::endLine(unsigned char byte, bool shown)
         show(byte);
     }
     erasing_ = false; // the terminal closes no \ at a line end
-    startColumn_ = column_;
-    extra_ = 0;
+    beginAt(column_);
     return Outcome::line;
 }
 
@@ -335,6 +331,13 @@ int LineEditor::columnsOf(std::size_t at, std::size_t size, int column) const
     return isWide(c) ? 2 : 1;
 }
 
+// The screen column after the line's echo: where it began, its characters'
+// columns and what else was shown since, where anything is shown.
+int LineEditor::echoEndColumn() const
+{
+    return startColumn_ + (rules_.echo ? columnsBefore(line_.size()) + extra_ : 0);
+}
+
 // The columns the line's first `end` bytes take on the screen.
 int LineEditor::columnsBefore(std::size_t end) const
 {
@@ -427,10 +430,8 @@ void LineEditor::killLine(unsigned char byte, bool shown)
         passOver(0, shownColumns(byte));
         if (rules_.echoKill) {
             showNewline();
-            if (rules_.crlf) {
-                startColumn_ = 0;
-                extra_ = 0;
-            }
+            if (rules_.crlf)
+                beginAt(0);
         }
         line_.clear();
     } else {

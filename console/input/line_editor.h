@@ -92,6 +92,7 @@ private:
     void showRaw(char byte);
     void showNewline();
     int shownColumns(unsigned char byte) const;
+    int echoEndColumn() const;
     void passOver(std::size_t from, int columns);
     void finishErasing();
     void showErased(std::size_t from);

@@ -250,8 +250,8 @@ bool ScreenBuffer::presentPassAgain(const char* clear, std::size_t clearSize)
         return false;
     // The pass as it lies, where the clear still stands before it.
     const char* const pass = kept_.text();
-    const bool fits = kept_.noticeInstead(stored_, sizeof stored_) == nullptr;
-    if (fits && static_cast<std::size_t>(pass - keptIn_) >= clearSize &&
+    char* const noticeEnd = kept_.noticeInstead(stored_, sizeof stored_);
+    if (noticeEnd == nullptr && static_cast<std::size_t>(pass - keptIn_) >= clearSize &&
         (clearSize == 0 || std::memcmp(pass - clearSize, clear, clearSize) == 0)) {
         lastWritten_ = pass[kept_.size() - 1];
         return writer_.write(pass - clearSize, clearSize + kept_.size());
@@ -261,8 +261,8 @@ bool ScreenBuffer::presentPassAgain(const char* clear, std::size_t clearSize)
     if (clearSize > 0)
         std::memcpy(at, clear, clearSize);
     at += clearSize;
-    if (char* end = kept_.noticeInstead(stored_, sizeof stored_)) {
-        at = writer_.turn(stored_, static_cast<std::size_t>(end - stored_), at);
+    if (noticeEnd != nullptr) {
+        at = writer_.turn(stored_, static_cast<std::size_t>(noticeEnd - stored_), at);
     } else {
         std::memcpy(at, pass, kept_.size());
         at += kept_.size();
