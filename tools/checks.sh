@@ -114,3 +114,22 @@ check_hardened_pe() {
   done
   echo "$who: $(basename "$exe"): DYNAMIC_BASE, HIGH_ENTROPY_VA, NX_COMPAT"
 }
+
+# passed_tests_of LOG: the last ctest summary of a build's log; fails unless
+# every test passed and there was one at least. A build whose tests were left
+# out (GoogleTest not found: the configure goes on without them) proves nothing.
+passed_tests_of() {
+  local tests
+  tests=$(grep -E 'tests passed|tests failed' "$1" | tail -n 1 || true)
+  printf '%s\n' "$tests"
+  [[ $tests =~ ^100%\ tests\ passed,\ 0\ tests\ failed\ out\ of\ [1-9] ]]
+}
+
+# unpack_debian_root ROOT: packaging/debian-root's tarball of a minimal Debian
+# unpacked into ROOT, with this machine's name servers for apt in it.
+unpack_debian_root() {
+  local tarball
+  tarball=$(packaging/debian-root)
+  tar -x -C "$1" -f "$tarball"
+  cp /etc/resolv.conf "$1/etc/resolv.conf"
+}
