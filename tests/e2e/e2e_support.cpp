@@ -31,6 +31,19 @@ int typedWaiting(const PtyGame& game)
     return waiting;
 }
 
+// Reads what the terminal shows, so that it stays drained, until `holds`
+// says so (true) or about five seconds have gone or the game has ended (false).
+template <typename Holds>
+bool untilWithTheTerminalDrained(PtyGame& terminal, Holds holds)
+{
+    for (int i = 0; i < 500 && terminal.running(); ++i) {
+        if (holds())
+            return true;
+        terminal.readSome(10);
+    }
+    return false;
+}
+
 } // namespace
 
 SystemCall blockedIn(pid_t pid)
@@ -162,22 +175,19 @@ bool waitUntilWaitingForAKey(PtyGame& game) { return waitUntilWaitingForAKey(gam
 
 bool waitUntilWaitingForAKey(PtyGame& terminal, pid_t game)
 {
-    for (int i = 0; i < 500 && terminal.running(); ++i) {
+    return untilWithTheTerminalDrained(terminal, [&] {
         const termios mode = terminal.terminalMode();
         // The line reads' mode keeps the terminal's flow control; the key wait's does not.
-        if (!(mode.c_lflag & (ECHO | ISIG)) && !(mode.c_iflag & IXON) && inTheKeyWait(blockedIn(game)) &&
-            typedWaiting(terminal) == 0)
-            return true;
-        terminal.readSome(10); // keeps the terminal drained while it waits
-    }
-    return false;
+        return !(mode.c_lflag & (ECHO | ISIG)) && !(mode.c_iflag & IXON) && inTheKeyWait(blockedIn(game)) &&
+            typedWaiting(terminal) == 0;
+    });
 }
 
 bool waitUntilReadingALine(PtyGame& game) { return waitUntilReadingALine(game, game.pid()); }
 
 bool waitUntilReadingALine(PtyGame& game, pid_t pid)
 {
-    for (int i = 0; i < 500 && game.running(); ++i) {
+    return untilWithTheTerminalDrained(game, [&] {
         const tcflag_t ownLineMode = ECHO | ICANON;
         const termios mode = game.terminalMode();
         const SystemCall call = blockedIn(pid);
@@ -192,34 +202,26 @@ bool waitUntilReadingALine(PtyGame& game, pid_t pid)
         // terminal in its own mode, no whole line typed that it has not taken.
         const bool readingStandardInput =
             (call.number == SYS_read && call.firstArgument() == STDIN_FILENO) || inTheKeyWait(call);
-        if (readingItself ||
-            ((mode.c_lflag & ownLineMode) == ownLineMode && readingStandardInput && typedWaiting(game) == 0))
-            return true;
-        game.readSome(10); // keeps the terminal drained while it waits
-    }
-    return false;
+        return readingItself ||
+            ((mode.c_lflag & ownLineMode) == ownLineMode && readingStandardInput && typedWaiting(game) == 0);
+    });
 }
 
 bool waitUntilEditingALine(PtyGame& game)
 {
-    for (int i = 0; i < 500 && game.running(); ++i) {
+    return untilWithTheTerminalDrained(game, [&] {
         const termios mode = game.terminalMode();
-        if (!(mode.c_lflag & (ECHO | ICANON)) && inTheKeyWait(blockedIn(game.pid())) && typedWaiting(game) == 0)
-            return true;
-        game.readSome(10);
-    }
-    return false;
+        return !(mode.c_lflag & (ECHO | ICANON)) && inTheKeyWait(blockedIn(game.pid())) && typedWaiting(game) == 0;
+    });
 }
 
 bool waitUntilTheTerminalReadsALine(PtyGame& game)
 {
-    for (int i = 0; i < 500 && game.running(); ++i) {
+    return untilWithTheTerminalDrained(game, [&] {
         const SystemCall call = blockedIn(game.pid());
-        if ((game.terminalMode().c_lflag & ICANON) && call.number == SYS_read && call.firstArgument() == STDIN_FILENO)
-            return true;
-        game.readSome(10);
-    }
-    return false;
+        return (game.terminalMode().c_lflag & ICANON) && call.number == SYS_read &&
+            call.firstArgument() == STDIN_FILENO;
+    });
 }
 
 bool waitUntilWritingInTheGamesMode(const PtyGame& game)
